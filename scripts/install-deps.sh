@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need, and only those missing.
+# Usage: install-deps.sh run|test
+set -euo pipefail
+
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 nlohmann-json3-dev
+    libxcb1-dev libxcb-res0-dev)
+desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
+    desktop-file-utils libglib2.0-bin)
+windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest)
+
+missing() {
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            echo "$pkg"
+        fi
+    done
+}
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+updated=
+install() {
+    local recommends=$1
+    shift
+    local wanted
+    wanted=$(missing "$@")
+    [ -n "$wanted" ] || return 0
+    echo "Installing: $wanted"
+    if [ -z "$updated" ]; then
+        as_root apt-get update -qq
+        updated=1
+    fi
+    # shellcheck disable=SC2086
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $recommends $wanted
+}
+
+case "${1:-run}" in
+run) install "" "${build_packages[@]}" "${desktop_packages[@]}" ;;
+test)
+    install "" "${build_packages[@]}" "${desktop_packages[@]}"
+    install --no-install-recommends "${windows_packages[@]}"
+    ;;
+*) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/config_manager.h"
+#include "fake_foreground_platform.h"
+#include "json_compare.h"
+#include "fake_run_key_store.h"
+#include "main/shell_controller.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A started shell over a fixture application root, a fake window system and a fake login store,
+// with the settings file in a private APPDATA.
+struct ShellFixture {
+    QTemporaryDir root;
+    QTemporaryDir appdata;
+    std::shared_ptr<quorvia::FakeForegroundPlatform> windows = std::make_shared<quorvia::FakeForegroundPlatform>();
+    quorvia::FakeRunKeyStore run_key;
+    std::unique_ptr<quorvia::ConfigManager> config;
+    std::unique_ptr<quorvia::ShellController> shell;
+
+    ShellFixture() {
+        qputenv("APPDATA", appdata.path().toUtf8());
+        QDir(root.path()).mkpath("data/shortcuts");
+        QDir(root.path()).mkpath("ui/themes");
+        write("data/shortcuts/notepad.json",
+              R"({"app_name": "Bloc-notes", "process_names": ["notepad.exe"],
+                  "shortcuts": [{"category": "Fichier", "items": [{"keys": "Ctrl+S", "description": "Enregistrer"}]}]})");
+        write("ui/themes/dark.qss", "QWidget#OverlayRoot { background: #111111; }");
+        write("ui/themes/light.qss", "QWidget#OverlayRoot { background: #fafafa; }");
+    }
+
+    void write(const QString& relative, const QByteArray& bytes) {
+        QFile file(root.filePath(relative));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(bytes);
+        }
+    }
+
+    void store_settings(const QByteArray& json) {
+        QDir(appdata.path()).mkpath("Quorvia");
+        QFile file(settings_path());
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            file.write(json);
+        }
+    }
+
+    QString settings_path() const { return appdata.filePath("Quorvia/config.json"); }
+
+    quorvia::ShellController& start(const QString& qss = {}) {
+        config = std::make_unique<quorvia::ConfigManager>();
+        shell = std::make_unique<quorvia::ShellController>(
+            quorvia::ShellServices{windows, &run_key, root.path().toStdString()});
+        shell->_start_app(*qApp, *config, qss);
+        return *shell;
+    }
+};

@@ -1,0 +1,245 @@
+#include "offscreen_screen.h"
+#include "overlay_probe.h"
+#include "ui/overlay_window.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace quorvia;
+
+namespace {
+
+const QString waiting = QString::fromUtf8("W:Ouvre un logiciel supporté\npour voir ses raccourcis.");
+
+Json entry_with_rows(int rows) {
+    Json items = Json::array();
+    for (int i = 0; i < rows; ++i) {
+        items.push_back({{"keys", "Ctrl+" + std::to_string(i)}, {"description", "Action numéro " + std::to_string(i)}});
+    }
+    return Json{{"app_name", "Long"}, {"shortcuts", Json::array({Json{{"category", "Tout"}, {"items", items}}})}};
+}
+
+void press(QWidget* widget, Qt::MouseButton button, QPoint at) {
+    QTest::mousePress(widget, button, Qt::NoModifier, at);
+}
+
+} // namespace
+
+class OverlayWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void starts_shown_with_title_over_empty_content() {
+        OverlayWindow overlay;
+        QVERIFY(overlay.isVisible());
+        QCOMPARE(overlay_title(overlay), QString("Quorvia"));
+        QVERIFY(overlay_content(overlay).isEmpty());
+        QCOMPARE(overlay.size(), QSize(320, 450));
+        QCOMPARE(overlay.minimumSize(), QSize(320, 450));
+        QCOMPARE(overlay.maximumSize(), QSize(320, 450));
+        QCOMPARE(overlay.objectName(), QString("OverlayRoot"));
+        const auto flags = overlay.windowFlags();
+        QVERIFY(flags.testFlag(Qt::Tool));
+        QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(overlay.testAttribute(Qt::WA_ShowWithoutActivating));
+        auto* close = overlay.findChild<QPushButton*>("CloseBtn");
+        QCOMPARE(close->text(), QString(QChar(0x00D7)));
+        QCOMPARE(close->cursor().shape(), Qt::PointingHandCursor);
+        auto* scroll = overlay.findChild<QScrollArea*>("OverlayScroll");
+        QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
+        QCOMPARE(scroll->widget()->objectName(), QString("ContentHost"));
+    }
+
+    void default_placement_leaves_20_columns_and_60_rows() {
+        // The test screen is 800 x 560, like an 800 x 600 screen with a 40-pixel task bar.
+        OverlayWindow overlay;
+        QCOMPARE(overlay.pos(), QPoint(460, 50));
+    }
+
+    void saved_position_data() {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<QPoint>("expected");
+        QTest::addRow("on screen") << QPoint(150, 20) << QPoint(150, 20);
+        QTest::addRow("partly off screen") << QPoint(700, -100) << QPoint(700, -100);
+        QTest::addRow("beyond every screen") << QPoint(5000, 20) << QPoint(460, 50);
+        QTest::addRow("left of every screen") << QPoint(-400, 20) << QPoint(460, 50);
+    }
+    void saved_position() {
+        QFETCH(QPoint, saved);
+        QFETCH(QPoint, expected);
+        OverlayWindow overlay(nullptr, saved);
+        QCOMPARE(overlay.pos(), expected);
+    }
+
+    void renders_entries_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("content");
+        QTest::addRow("categories and rows in order")
+            << QByteArray(R"({"app_name": "Bloc-notes", "shortcuts": [
+                   {"category": "Fichier", "items": [{"keys": "Ctrl+S", "description": "Enregistrer"},
+                                                     {"keys": "Ctrl+Maj+S", "description": "Enregistrer sous"}]},
+                   {"category": "Édition", "items": [{"keys": "Ctrl+Z", "description": "Annuler"}]}]})")
+            << "Bloc-notes"
+            << QStringList{"C:Fichier", "R:Ctrl+S|Enregistrer", "R:Ctrl+Maj+S|Enregistrer sous", "C:Édition",
+                           "R:Ctrl+Z|Annuler"};
+        QTest::addRow("non-objects skipped")
+            << QByteArray(R"({"app_name": "A", "shortcuts": ["x", {"category": "Un", "items": [1, {"keys": "F1"}, null]},
+                   5, null, {"category": "Deux"}]})")
+            << "A" << QStringList{"C:Un", "R:F1|", "C:Deux"};
+        QTest::addRow("missing and empty values")
+            << QByteArray(R"({"app_name": "", "shortcuts": [{"items": [{"description": "Seule"}]},
+                                                          {"category": null, "items": "pas une liste"}]})")
+            << "Application" << QStringList{"C:", "R:|Seule", "C:"};
+        QTest::addRow("no shortcuts") << QByteArray(R"({"app_name": null})") << "Application" << QStringList{};
+        QTest::addRow("shortcuts not an array") << QByteArray(R"({"app_name": "S", "shortcuts": "texte"})") << "S"
+                                                << QStringList{};
+        QTest::addRow("numbers and literals as text")
+            << QByteArray(R"({"app_name": -42, "shortcuts": [{"category": 7, "items": [{"keys": true, "description": 1.5}]}]})")
+            << "-42" << QStringList{"C:7", "R:true|1.5"};
+    }
+    void renders_entries() {
+        QFETCH(QByteArray, entry);
+        QFETCH(QString, title);
+        QFETCH(QStringList, content);
+        OverlayWindow overlay;
+        overlay.show_idle_state();
+        overlay.update_shortcuts(Json::parse(entry.toStdString()));
+        QCOMPARE(overlay_title(overlay), title);
+        QCOMPARE(overlay_content(overlay), content);
+    }
+
+    void waiting_message_replaces_content() {
+        OverlayWindow overlay;
+        overlay.update_shortcuts(entry_with_rows(3));
+        overlay.show_idle_state();
+        QCOMPARE(overlay_title(overlay), QString("Quorvia"));
+        QCOMPARE(overlay_content(overlay), QStringList{waiting});
+        auto* message = overlay.findChild<QWidget*>("ContentHost")->findChild<QLabel*>("Description");
+        QCOMPARE(message->alignment(), Qt::AlignCenter);
+        QVERIFY(message->wordWrap());
+    }
+
+    void replaced_widgets_are_released_later() {
+        OverlayWindow overlay;
+        overlay.update_shortcuts(entry_with_rows(2));
+        QPointer<QWidget> old_row = overlay.findChild<QWidget*>("ContentHost")->layout()->itemAt(1)->widget();
+        overlay.show_idle_state();
+        QVERIFY(old_row);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!old_row);
+        QCOMPARE(overlay.findChild<QWidget*>("ContentHost")->layout()->count(), 2);
+    }
+
+    void show_rule_respects_close_button() {
+        OverlayWindow overlay;
+        overlay.hide();
+        overlay.show_idle_state();
+        QVERIFY(overlay.isVisible());
+
+        overlay.findChild<QPushButton*>("CloseBtn")->click();
+        QVERIFY(!overlay.isVisible());
+        QVERIFY(overlay.is_user_closed());
+        overlay.update_shortcuts(entry_with_rows(1));
+        QVERIFY(!overlay.isVisible());
+        QCOMPARE(overlay_title(overlay), QString("Long"));
+
+        overlay.show_overlay();
+        QVERIFY(overlay.isVisible());
+        QVERIFY(!overlay.is_user_closed());
+        QCOMPARE(overlay_content(overlay), (QStringList{"C:Tout", "R:Ctrl+0|Action numéro 0"}));
+    }
+
+    void clear_and_hide_keeps_user_choice() {
+        OverlayWindow overlay;
+        overlay.update_shortcuts(entry_with_rows(1));
+        overlay.clear_and_hide();
+        QVERIFY(!overlay.isVisible());
+        QCOMPARE(overlay_title(overlay), QString("Quorvia"));
+        QVERIFY(overlay_content(overlay).isEmpty());
+        overlay.show_idle_state();
+        QVERIFY(overlay.isVisible());
+    }
+
+    void rendering_keeps_scroll_position_and_place() {
+        OverlayWindow overlay(nullptr, QPoint(100, 40));
+        overlay.update_shortcuts(entry_with_rows(60));
+        auto* bar = overlay.findChild<QScrollArea*>("OverlayScroll")->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        bar->setValue(200);
+        overlay.update_shortcuts(entry_with_rows(61));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), 200);
+        QCOMPARE(overlay.pos(), QPoint(100, 40));
+    }
+
+    void drag_moves_and_reports_once_at_release() {
+        OverlayWindow overlay(nullptr, QPoint(100, 100));
+        QSignalSpy moved(&overlay, &OverlayWindow::position_changed);
+        QWidget* title = overlay.findChild<QLabel*>("AppTitle");
+
+        press(title, Qt::LeftButton, QPoint(5, 5));
+        QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(moved.count(), 0);
+
+        press(title, Qt::LeftButton, QPoint(5, 5));
+        QTest::mouseMove(title, QPoint(35, 25));
+        QCOMPARE(overlay.pos(), QPoint(130, 120));
+        QCOMPARE(moved.count(), 0);
+        QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(35, 25));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.at(0), (QList<QVariant>{130, 120}));
+    }
+
+    void rendering_during_a_press_is_dropped() {
+        OverlayWindow overlay;
+        overlay.show_idle_state();
+        QWidget* title = overlay.findChild<QLabel*>("AppTitle");
+        press(title, Qt::LeftButton, QPoint(5, 5));
+        QVERIFY(overlay.is_dragging());
+        overlay.update_shortcuts(entry_with_rows(1));
+        QCOMPARE(overlay_content(overlay), QStringList{waiting});
+        QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(!overlay.is_dragging());
+        overlay.update_shortcuts(entry_with_rows(1));
+        QCOMPARE(overlay_title(overlay), QString("Long"));
+    }
+
+    void right_button_neither_starts_nor_ends_a_drag() {
+        OverlayWindow overlay(nullptr, QPoint(100, 100));
+        QSignalSpy moved(&overlay, &OverlayWindow::position_changed);
+        QWidget* title = overlay.findChild<QLabel*>("AppTitle");
+        press(title, Qt::RightButton, QPoint(5, 5));
+        QVERIFY(!overlay.is_dragging());
+
+        press(title, Qt::LeftButton, QPoint(5, 5));
+        press(title, Qt::RightButton, QPoint(5, 5));
+        QTest::mouseRelease(title, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(overlay.is_dragging());
+        QTest::mouseMove(title, QPoint(15, 5));
+        QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(15, 5));
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(overlay.pos(), QPoint(110, 100));
+    }
+
+    void close_button_press_starts_no_drag() {
+        OverlayWindow overlay;
+        auto* close = overlay.findChild<QPushButton*>("CloseBtn");
+        press(close, Qt::LeftButton, QPoint(3, 3));
+        QVERIFY(!overlay.is_dragging());
+        QTest::mouseRelease(close, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QVERIFY(overlay.is_user_closed());
+    }
+};
+
+QUORVIA_TEST_MAIN_WITH_SCREEN(OverlayWindowTest, 800, 560)
+#include "test_overlay_window.moc"

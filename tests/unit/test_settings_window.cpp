@@ -1,0 +1,182 @@
+#include "core/config_manager.h"
+#include "fake_run_key_store.h"
+#include "offscreen_screen.h"
+#include "shell_fixture.h"
+#include "ui/overlay_window.h"
+#include "ui/settings_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quorvia;
+
+namespace {
+
+QComboBox* selector(SettingsWindow& window) { return window.findChild<QComboBox*>(); }
+QCheckBox* check_box(SettingsWindow& window) { return window.findChild<QCheckBox*>(); }
+
+} // namespace
+
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void window_and_widgets() {
+        ShellFixture fixture;
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        QCOMPARE(window.objectName(), QString("SettingsWindow"));
+        QCOMPARE(window.windowTitle(), QString::fromUtf8("Paramètres — Quorvia"));
+        QCOMPARE(window.minimumSize(), QSize(350, 250));
+        QCOMPARE(window.maximumSize(), QSize(350, 250));
+        QCOMPARE(window.windowType(), Qt::Window);
+        QVERIFY(!window.isModal());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), QString::fromUtf8("Paramètres"));
+        QCOMPARE(window.findChild<QLabel*>("SettingsLabel")->text(), QString::fromUtf8("Thème :"));
+        QCOMPARE(window.findChild<QPushButton*>("SettingsCloseBtn")->text(), QString("Fermer"));
+        QCOMPARE(check_box(window)->text(), QString::fromUtf8("Lancer QuorviaApp à l'ouverture de session"));
+        QCOMPARE(selector(window)->count(), 2);
+        QCOMPARE(selector(window)->itemText(0), QString("Sombre"));
+        QCOMPARE(selector(window)->itemData(0).toString(), QString("dark"));
+        QCOMPARE(selector(window)->itemText(1), QString("Clair"));
+        QCOMPARE(selector(window)->itemData(1).toString(), QString("light"));
+    }
+
+    void initial_load_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("theme_index");
+        QTest::addColumn<bool>("ticked");
+        QTest::addRow("light, string false") << QByteArray(R"({"theme": "light", "launch_at_startup": "false"})") << 1 << true;
+        QTest::addRow("Light, 1") << QByteArray(R"({"theme": "Light", "launch_at_startup": 1})") << 0 << true;
+        QTest::addRow("5, false") << QByteArray(R"({"theme": 5, "launch_at_startup": false})") << 0 << false;
+        QTest::addRow("null, null") << QByteArray(R"({"theme": null, "launch_at_startup": null})") << 0 << false;
+        QTest::addRow("absent, 0") << QByteArray(R"({"launch_at_startup": 0})") << 0 << false;
+        QTest::addRow("empty string") << QByteArray(R"({"launch_at_startup": ""})") << 0 << false;
+        QTest::addRow("empty array") << QByteArray(R"({"launch_at_startup": []})") << 0 << false;
+        QTest::addRow("empty object") << QByteArray(R"({"launch_at_startup": {}})") << 0 << false;
+        QTest::addRow("no file") << QByteArray() << 0 << true;
+    }
+    void initial_load() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, theme_index);
+        QFETCH(bool, ticked);
+        ShellFixture fixture;
+        if (!stored.isEmpty()) {
+            fixture.store_settings(stored);
+        }
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        QSignalSpy themes(&window, &SettingsWindow::theme_changed);
+        QCOMPARE(selector(window)->currentIndex(), theme_index);
+        QCOMPARE(check_box(window)->isChecked(), ticked);
+        QCOMPARE(themes.count(), 0);
+        QVERIFY(fixture.run_key.calls.empty());
+        QFile file(fixture.settings_path());
+        if (stored.isEmpty()) {
+            QVERIFY(!file.exists());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), stored);
+        }
+    }
+
+    void theme_choices_are_stored_emitted_and_applied() {
+        ShellFixture fixture;
+        fixture.store_settings(R"({"theme": 5})");
+        auto& shell = fixture.start(QStringLiteral("/* start */"));
+        SettingsWindow& window = *shell.settings_window();
+        QSignalSpy themes(&window, &SettingsWindow::theme_changed);
+        QCOMPARE(window.styleSheet(), QString("/* start */"));
+
+        selector(window)->setCurrentIndex(0); // already current: nothing happens
+        QVERIFY(!QFile::exists(fixture.settings_path()));
+
+        selector(window)->setCurrentIndex(1);
+        QCOMPARE(themes.count(), 1);
+        QCOMPARE(themes.at(0).at(0).toString(), QString("light"));
+        QCOMPARE_JSON(fixture.config->get("theme"), Json("light"));
+        QCOMPARE(window.styleSheet(), QString("QWidget#OverlayRoot { background: #fafafa; }"));
+        QCOMPARE(shell.overlay()->styleSheet(), window.styleSheet());
+
+        QVERIFY(QFile::remove(fixture.settings_path()));
+        selector(window)->setCurrentIndex(0);
+        QCOMPARE(themes.count(), 2);
+        QCOMPARE(themes.at(1).at(0).toString(), QString("dark"));
+        QVERIFY(QFile::exists(fixture.settings_path()));
+        QCOMPARE(shell.overlay()->styleSheet(), QString("QWidget#OverlayRoot { background: #111111; }"));
+        QCOMPARE(window.styleSheet(), shell.overlay()->styleSheet());
+    }
+
+    void launch_choice_is_stored_then_applied() {
+        ShellFixture fixture;
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        check_box(window)->setChecked(false);
+        QCOMPARE_JSON(config.get("launch_at_startup"), Json(false));
+        QVERIFY(QFile::exists(fixture.settings_path()));
+        QCOMPARE(fixture.run_key.calls.at(1), std::string("delete:QuorviaApp"));
+        QVERIFY(fixture.run_key.values.empty());
+
+        QVERIFY(QFile::remove(fixture.settings_path()));
+        check_box(window)->setChecked(true);
+        QCOMPARE_JSON(config.get("launch_at_startup"), Json(true));
+        QVERIFY(QFile::exists(fixture.settings_path()));
+        QCOMPARE(fixture.run_key.values.count("QuorviaApp"), size_t(1));
+    }
+
+    void failed_settings_write_stops_each_handler() {
+        ShellFixture fixture;
+        QFile blocker(fixture.appdata.filePath("Quorvia"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        QSignalSpy themes(&window, &SettingsWindow::theme_changed);
+
+        selector(window)->setCurrentIndex(1);
+        QCOMPARE(themes.count(), 0);
+        QCOMPARE(selector(window)->currentIndex(), 1);
+        QCOMPARE_JSON(config.get("theme"), Json("light"));
+
+        check_box(window)->setChecked(false);
+        QVERIFY(fixture.run_key.calls.empty());
+        QVERIFY(!check_box(window)->isChecked());
+        QVERIFY(window.isEnabled());
+    }
+
+    void failed_login_entry_leaves_the_box_ticked() {
+        ShellFixture fixture;
+        fixture.store_settings(R"({"launch_at_startup": false})");
+        fixture.run_key.fail_set = true;
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        check_box(window)->setChecked(true);
+        QVERIFY(check_box(window)->isChecked());
+        QCOMPARE_JSON(config.get("launch_at_startup"), Json(true));
+        QVERIFY(fixture.run_key.values.empty());
+    }
+
+    void closing_only_hides_and_keeps_state() {
+        ShellFixture fixture;
+        ConfigManager config;
+        SettingsWindow window(config, nullptr, &fixture.run_key);
+        window.show();
+        selector(window)->setCurrentIndex(1);
+        fixture.store_settings(R"({"theme": "dark"})"); // edited by hand meanwhile
+        window.findChild<QPushButton*>("SettingsCloseBtn")->click();
+        QVERIFY(!window.isVisible());
+        window.show();
+        QVERIFY(window.close());
+        window.show();
+        QCOMPARE(selector(window)->currentIndex(), 1);
+        QCOMPARE(window.size(), QSize(350, 250));
+    }
+};
+
+QUORVIA_TEST_MAIN_WITH_SCREEN(SettingsWindowTest, 1280, 800)
+#include "test_settings_window.moc"

@@ -1,0 +1,214 @@
+#include "ui/overlay_window.h"
+
+#include "ui/shortcut_widgets.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvia {
+namespace {
+
+QString field_text(const Json& object, std::string_view key, const QString& when_missing = {}) {
+    const Json* value = json_member(object, key);
+    return is_empty_value(value) ? when_missing : QString::fromStdString(display_text(*value));
+}
+
+bool on_some_screen(const QRect& area) {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen* screen) { return screen->geometry().intersects(area); });
+}
+
+} // namespace
+
+OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position) : QWidget(parent) {
+    _setup_window();
+    _build_ui();
+    // A position saved on a screen that is gone would leave the window where nobody can reach it.
+    if (saved_position && on_some_screen(QRect(*saved_position, size()))) {
+        move(*saved_position);
+    } else {
+        _place_bottom_right();
+    }
+    show();
+}
+
+void OverlayWindow::_setup_window() {
+    // Not accepting focus keeps the application in front active through clicks and drags on the overlay.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFixedSize(320, 450);
+}
+
+void OverlayWindow::_build_ui() {
+    setObjectName("OverlayRoot");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(12, 10, 12, 12);
+    outer->setSpacing(0);
+
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(8);
+    _title_label = new QLabel("Quorvia", this);
+    _title_label->setObjectName("AppTitle");
+    _title_label->setWordWrap(false);
+    header->addWidget(_title_label, 1);
+    auto* close_button = new QPushButton(QString(QChar(0x00D7)), this);
+    close_button->setObjectName("CloseBtn");
+    close_button->setCursor(Qt::PointingHandCursor);
+    connect(close_button, &QPushButton::clicked, this, &OverlayWindow::_on_close_clicked);
+    header->addWidget(close_button, 0, Qt::AlignTop);
+    outer->addLayout(header, 0);
+
+    _scroll = new QScrollArea(this);
+    _scroll->setObjectName("OverlayScroll");
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(_scroll, 1);
+
+    _content_host = new QWidget();
+    _content_host->setObjectName("ContentHost");
+    _content_layout = new QVBoxLayout(_content_host);
+    _content_layout->setContentsMargins(0, 4, 8, 0);
+    _content_layout->setSpacing(4);
+    _content_layout->addStretch(1);
+    _scroll->setWidget(_content_host);
+}
+
+void OverlayWindow::_place_bottom_right() {
+    const QScreen* target = screen();
+    if (target == nullptr) {
+        return;
+    }
+    const QRect available = target->availableGeometry();
+    move(available.right() - width() - 20 + 1, available.bottom() - height() - 60 + 1);
+}
+
+void OverlayWindow::update_shortcuts(const Json& data) {
+    if (_is_dragging) {
+        return;
+    }
+    _title_label->setText(field_text(data, "app_name", QStringLiteral("Application")));
+    _clear_content();
+    // Rows are built while the host is hidden: inserting into a visible column re-lays it out at every row.
+    _content_host->hide();
+    const Json* blocks = json_member(data, "shortcuts");
+    if (blocks && blocks->is_array()) {
+        for (const auto& block : *blocks) {
+            if (!block.is_object()) {
+                continue;
+            }
+            _insert_content(make_category_title(field_text(block, "category"), _content_host));
+            const Json* items = json_member(block, "items");
+            if (!items || !items->is_array()) {
+                continue;
+            }
+            for (const auto& item : *items) {
+                if (item.is_object()) {
+                    _insert_content(make_shortcut_row(field_text(item, "keys"), field_text(item, "description"),
+                                                      _content_host));
+                }
+            }
+        }
+    }
+    _content_host->show();
+    _content_layout->invalidate();
+    _apply_show_rule();
+}
+
+void OverlayWindow::show_idle_state() {
+    if (_is_dragging) {
+        return;
+    }
+    _title_label->setText("Quorvia");
+    _clear_content();
+    _insert_content(make_waiting_message(_content_host));
+    _content_layout->invalidate();
+    _apply_show_rule();
+}
+
+void OverlayWindow::show_overlay() {
+    _user_closed = false;
+    show();
+}
+
+void OverlayWindow::clear_and_hide() {
+    _title_label->setText("Quorvia");
+    _clear_content();
+    hide();
+}
+
+void OverlayWindow::restore_position(int x, int y) {
+    move(x, y);
+}
+
+void OverlayWindow::apply_theme(const QString& qss) {
+    setStyleSheet(qss);
+}
+
+void OverlayWindow::_on_close_clicked() {
+    _user_closed = true;
+    hide();
+}
+
+void OverlayWindow::_clear_content() {
+    while (_content_layout->count() > 1) {
+        QLayoutItem* item = _content_layout->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            // Out of the layout it would still be painted where it stood until it is deleted.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void OverlayWindow::_insert_content(QWidget* widget) {
+    _content_layout->insertWidget(_content_layout->count() - 1, widget);
+}
+
+void OverlayWindow::_apply_show_rule() {
+    if (!_user_closed && !isVisible()) {
+        show();
+    }
+}
+
+void OverlayWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _is_dragging = true;
+        _drag_pos = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        _window_moved = false;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void OverlayWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (_drag_pos && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *_drag_pos);
+        _window_moved = true;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void OverlayWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        _is_dragging = false;
+        if (_window_moved) {
+            Q_EMIT position_changed(x(), y());
+        }
+        _drag_pos.reset();
+        _window_moved = false;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace quorvia

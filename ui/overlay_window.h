@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/json_document.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QMouseEvent;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quorvia {
+
+// The floating panel that lists the shortcuts of the application in front. It never takes the focus.
+class OverlayWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt);
+
+    void update_shortcuts(const Json& data);
+    void show_idle_state();
+    // Re-opens the overlay at the user's request, also after its close button.
+    void show_overlay();
+    void clear_and_hide();
+    void restore_position(int x, int y);
+    void apply_theme(const QString& qss);
+
+    bool is_user_closed() const { return _user_closed; }
+    bool is_dragging() const { return _is_dragging; }
+
+Q_SIGNALS:
+    // The top-left corner where a drag that moved the window ended.
+    void position_changed(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void _setup_window();
+    void _build_ui();
+    void _place_bottom_right();
+    void _on_close_clicked();
+    void _clear_content();
+    void _insert_content(QWidget* widget);
+    void _apply_show_rule();
+
+    std::optional<QPoint> _drag_pos;
+    bool _window_moved = false;
+    bool _user_closed = false;
+    bool _is_dragging = false;
+
+    QLabel* _title_label = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QWidget* _content_host = nullptr;
+    QVBoxLayout* _content_layout = nullptr;
+};
+
+} // namespace quorvia
