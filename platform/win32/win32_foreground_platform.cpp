@@ -1,0 +1,50 @@
+#include "platform/win32/win32_foreground_platform.h"
+
+#include "platform/win32/win32_foreground.h"
+#include "platform/win32/win32_text.h"
+
+#include <cstdint>
+
+namespace quorvia {
+
+std::optional<ForegroundPlatform::WindowId> Win32ForegroundPlatform::foreground_window() {
+    const auto window = win32::foreground_window();
+    if (!window) {
+        return std::nullopt;
+    }
+    return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(*window));
+}
+
+std::optional<ForegroundPlatform::ProcessId> Win32ForegroundPlatform::window_process_id(WindowId window) {
+    const auto pid = win32::window_process_id(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)));
+    if (!pid) {
+        return std::nullopt;
+    }
+    return static_cast<ProcessId>(*pid);
+}
+
+std::optional<std::string> Win32ForegroundPlatform::process_executable_name(ProcessId pid) {
+    // Process ids on Windows are 32-bit; anything else cannot name a process.
+    if (pid < 0 || pid > static_cast<ProcessId>(MAXDWORD)) {
+        return std::nullopt;
+    }
+    const auto name = win32::process_executable_name(static_cast<DWORD>(pid));
+    if (!name) {
+        return std::nullopt;
+    }
+    auto text = win32::to_utf8(*name);
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+ForegroundPlatform::ProcessId Win32ForegroundPlatform::own_process_id() {
+    return static_cast<ProcessId>(win32::current_process_id());
+}
+
+std::unique_ptr<ForegroundPlatform> make_foreground_platform() {
+    return std::make_unique<Win32ForegroundPlatform>();
+}
+
+} // namespace quorvia

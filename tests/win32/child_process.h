@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/win32/win32_api.h"
+
+#include <string>
+
+namespace quorvia::win32_test {
+
+// A program started by the test; killed at the latest when the object goes, also when a test fails.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::wstring& executable) {
+        std::wstring command_line = L"\"" + executable + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info{};
+        if (CreateProcessW(executable.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           nullptr, &startup, &info)) {
+            CloseHandle(info.hThread);
+            _process = info.hProcess;
+            _pid = info.dwProcessId;
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { kill(); }
+
+    bool started() const { return _process != nullptr; }
+    DWORD pid() const { return _pid; }
+
+    // Ends the program, waits until it is gone and lets go of it, so that its id names nothing.
+    void kill() {
+        if (_process == nullptr) {
+            return;
+        }
+        TerminateProcess(_process, 0);
+        WaitForSingleObject(_process, 10000);
+        CloseHandle(_process);
+        _process = nullptr;
+    }
+
+private:
+    HANDLE _process = nullptr;
+    DWORD _pid = 0;
+};
+
+} // namespace quorvia::win32_test

@@ -1,0 +1,164 @@
+#include "child_process.h"
+#include "message_wait.h"
+#include "own_window.h"
+#include "platform/foreground_platform.h"
+#include "platform/win32/win32_foreground.h"
+#include "platform/win32/win32_foreground_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace quorvia {
+namespace {
+
+using win32_test::ChildProcess;
+using win32_test::OwnWindow;
+using win32_test::wait_until;
+
+ForegroundPlatform::WindowId id_of(HWND window) {
+    return static_cast<ForegroundPlatform::WindowId>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+std::wstring beside_this_executable(const std::wstring& file_name) {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\') + 1) + file_name;
+}
+
+// Asks for the window to come to the front until Windows reports it there.
+bool bring_to_front(HWND window) {
+    return wait_until([window] {
+        if (GetForegroundWindow() != window) {
+            SetForegroundWindow(window);
+        }
+        return GetForegroundWindow() == window;
+    });
+}
+
+struct WindowSearch {
+    DWORD pid;
+    HWND found;
+};
+
+// The helper program's window, once it has one.
+HWND window_of(DWORD pid) {
+    WindowSearch search{pid, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& wanted = *reinterpret_cast<WindowSearch*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t class_name[64] = {};
+            GetClassNameW(window, class_name, 64);
+            if (owner == wanted.pid && std::wstring(class_name) == L"QuorviaNotepadHelperWindow") {
+                wanted.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST(Win32ForegroundPlatformTest, reports_own_window_in_front_and_own_process) {
+    OwnWindow window(L"QuorviaForegroundTestWindow");
+    ASSERT_NE(window.handle(), nullptr);
+    ASSERT_TRUE(bring_to_front(window.handle()));
+
+    const auto platform = make_foreground_platform();
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(platform->foreground_window(), std::optional(id_of(window.handle())));
+    const auto own_pid = static_cast<ForegroundPlatform::ProcessId>(GetCurrentProcessId());
+    EXPECT_EQ(platform->window_process_id(id_of(window.handle())), std::optional(own_pid));
+    EXPECT_EQ(platform->own_process_id(), own_pid);
+    EXPECT_EQ(win32::process_executable_name(GetCurrentProcessId()),
+              std::optional<std::wstring>(QUORVIA_TEST_EXE_NAME));
+}
+
+TEST(Win32ForegroundPlatformTest, gives_no_owner_for_a_destroyed_window) {
+    OwnWindow window(L"QuorviaForegroundTestWindow");
+    const HWND handle = window.handle();
+    ASSERT_NE(handle, nullptr);
+    window.destroy();
+
+    Win32ForegroundPlatform platform;
+    EXPECT_EQ(platform.window_process_id(id_of(handle)), std::nullopt);
+    EXPECT_EQ(platform.window_process_id(0), std::nullopt);
+}
+
+class ShellWindowTest : public testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(ShellWindowTest, leaves_out_the_task_bar_and_desktop) {
+    OwnWindow window(GetParam());
+    ASSERT_NE(window.handle(), nullptr);
+    ASSERT_TRUE(bring_to_front(window.handle()));
+
+    EXPECT_TRUE(win32::is_shell_window(window.handle()));
+    EXPECT_EQ(win32::foreground_window(), std::nullopt);
+    Win32ForegroundPlatform platform;
+    EXPECT_EQ(platform.foreground_window(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellClasses, ShellWindowTest,
+                         testing::Values(L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman",
+                                         L"WorkerW"));
+
+struct StartedProgram {
+    const wchar_t* file_name;
+    const char* reported_name;
+};
+
+void PrintTo(const StartedProgram& program, std::ostream* out) {
+    *out << program.reported_name;
+}
+
+class StartedProgramTest : public testing::TestWithParam<StartedProgram> {};
+
+TEST_P(StartedProgramTest, reports_the_executable_name_of_the_program_in_front) {
+    ChildProcess program(beside_this_executable(GetParam().file_name));
+    ASSERT_TRUE(program.started());
+    HWND window = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (window = window_of(program.pid())) != nullptr; }));
+    ASSERT_TRUE(bring_to_front(window));
+
+    Win32ForegroundPlatform platform;
+    const auto front = platform.foreground_window();
+    ASSERT_EQ(front, std::optional(id_of(window)));
+    const auto pid = platform.window_process_id(*front);
+    ASSERT_EQ(pid, std::optional(static_cast<ForegroundPlatform::ProcessId>(program.pid())));
+    EXPECT_EQ(platform.process_executable_name(*pid), std::optional<std::string>(GetParam().reported_name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StartedProgramTest,
+                         testing::Values(StartedProgram{L"notepad.exe", "notepad.exe"},
+                                         StartedProgram{L"\u00c9diteur.exe", "\xc3\x89"
+                                                                             "diteur.exe"}));
+
+TEST(Win32ForegroundPlatformTest, gives_no_name_for_a_process_that_has_exited) {
+    ChildProcess program(beside_this_executable(L"notepad.exe"));
+    ASSERT_TRUE(program.started());
+    const DWORD pid = program.pid();
+    Win32ForegroundPlatform platform;
+    ASSERT_EQ(platform.process_executable_name(pid), std::optional<std::string>("notepad.exe"));
+
+    program.kill();
+    EXPECT_EQ(platform.process_executable_name(pid), std::nullopt);
+}
+
+class InvalidProcessIdTest : public testing::TestWithParam<ForegroundPlatform::ProcessId> {};
+
+TEST_P(InvalidProcessIdTest, gives_no_name) {
+    Win32ForegroundPlatform platform;
+    EXPECT_EQ(platform.process_executable_name(GetParam()), std::nullopt);
+}
+
+// Windows hands out process ids in steps of four; the others cannot be 32-bit ids at all.
+INSTANTIATE_TEST_SUITE_P(Ids, InvalidProcessIdTest,
+                         testing::Values(0x7ffffff3, 0xfffffffd, -1, std::int64_t{1} << 40));
+
+} // namespace
+} // namespace quorvia

@@ -1,0 +1,39 @@
+// A small application for the foreground tests: it shows a window, brings itself to the front and runs
+// until it is killed.
+#include "platform/win32/win32_api.h"
+
+namespace {
+
+constexpr wchar_t window_class[] = L"QuorviaNotepadHelperWindow";
+
+LONG WINAPI _terminate_on_crash(EXCEPTION_POINTERS*) {
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+} // namespace
+
+int main() {
+    SetUnhandledExceptionFilter(_terminate_on_crash);
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW window_class_info{};
+    window_class_info.lpfnWndProc = DefWindowProcW;
+    window_class_info.hInstance = instance;
+    window_class_info.lpszClassName = window_class;
+    if (RegisterClassW(&window_class_info) == 0) {
+        return 1;
+    }
+    HWND window = CreateWindowExW(0, window_class, L"Notepad helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                  100, 320, 200, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr) {
+        return 1;
+    }
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
