@@ -94,7 +94,10 @@ private Q_SLOTS:
         QCOMPARE(window.styleSheet(), QString("/* start */"));
 
         selector(window)->setCurrentIndex(0); // already current: nothing happens
-        QVERIFY(!QFile::exists(fixture.settings_path()));
+        QCOMPARE(themes.count(), 0);
+        QFile file(fixture.settings_path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(R"({"theme": 5})"));
 
         selector(window)->setCurrentIndex(1);
         QCOMPARE(themes.count(), 1);

@@ -45,9 +45,16 @@ private Q_SLOTS:
         QCOMPARE(QColor(image.pixel(32, 32)), QColor("#7C3AED"));
         QCOMPARE(qAlpha(image.pixel(32, 32)), 255);
         QCOMPARE(qAlpha(image.pixel(32, 4)), 255); // straight edge inside the rectangle
-        const int corner = qAlpha(image.pixel(5, 5)); // the rounded corner is partly covered
-        QVERIFY(corner > 0 && corner < 255);
+        // The corner is rounded: cut off at the very corner, antialiased along the arc.
         QCOMPARE(qAlpha(image.pixel(4, 4)), 0);
+        QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
+        bool partly_covered = false;
+        for (int x = 4; x < 12; ++x) {
+            const int alpha = qAlpha(image.pixel(x, x));
+            partly_covered = partly_covered || (alpha > 0 && alpha < 255);
+        }
+        QVERIFY(partly_covered);
+        QCOMPARE(qAlpha(image.pixel(12, 12)), 255);
     }
 
     void icon_tooltip_and_menu() {
