@@ -31,5 +31,9 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	bash tests/win32/run.sh $(WIN32_BUILD)
 	@echo "make test: every suite passed"
 
+# Renders the overlay and the settings window in both themes into docs/screenshots (offscreen).
+screenshots: build
+	$(BUILD)/tools/screenshots/quorvia_screenshots docs/screenshots .
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

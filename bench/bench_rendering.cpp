@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using quorvia::Json;
@@ -58,6 +59,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     quorvia::OverlayWindow overlay;
     settle();
+    if (argc > 1) {
+        // Only the given size, for a profiler: quorvia_bench_rendering 30
+        const int rows = std::max(1, std::atoi(argv[1]));
+        const double cost = median_ms_per_row(overlay, rows, 5);
+        std::printf("rendering %d rows: %.3f ms per row\n", rows, cost);
+        return 0;
+    }
     const double at_30 = median_ms_per_row(overlay, 30, 15);
     const double at_300 = median_ms_per_row(overlay, 300, 7);
     const double at_3000 = median_ms_per_row(overlay, 3000, 3);

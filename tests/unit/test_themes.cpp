@@ -1,0 +1,338 @@
+#include "json_compare.h"
+#include "main/theme_loader.h"
+#include "offscreen_screen.h"
+#include "overlay_probe.h"
+#include "shell_fixture.h"
+#include "ui/overlay_window.h"
+#include "ui/settings_window.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace quorvia;
+
+namespace {
+
+const QByteArray dark_sheet = "/* dark */\nQWidget#OverlayRoot { background: #111111; }\n"
+                              "QLabel#KeyBadge { color: #eeeeee; background-color: #222222; }\n";
+const QByteArray light_sheet = "/* light */\nQWidget#OverlayRoot { background: #fafafa; }\n"
+                               "QLabel#KeyBadge { color: #101010; background-color: #ddeeff; }\n\n";
+
+QString file_text(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QByteArray file_bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
+}
+
+// Everything written on standard error while it lives; the descriptor is swapped, as the theme loader
+// writes with stdio before Qt exists.
+class StderrCapture {
+public:
+    StderrCapture() : _file(std::tmpfile()) {
+        std::fflush(stderr);
+        _saved = dup(STDERR_FILENO);
+        dup2(fileno(_file), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        _restore();
+        std::fclose(_file);
+    }
+    QStringList lines() {
+        _restore();
+        std::rewind(_file);
+        QByteArray text;
+        char buffer[512];
+        while (const size_t read = std::fread(buffer, 1, sizeof buffer, _file)) {
+            text.append(buffer, static_cast<qsizetype>(read));
+        }
+        return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    void _restore() {
+        if (_saved >= 0) {
+            std::fflush(stderr);
+            dup2(_saved, STDERR_FILENO);
+            close(_saved);
+            _saved = -1;
+        }
+    }
+    std::FILE* _file;
+    int _saved = -1;
+};
+
+// The start as main() does it: the sheet is chosen from the store before the shell is built with it.
+ShellController& start_like_main(ShellFixture& fixture) {
+    fixture.config = std::make_unique<ConfigManager>();
+    const QString qss = startup_style_sheet(*fixture.config, fixture.root.path().toStdString());
+    fixture.shell = std::make_unique<ShellController>(
+        ShellServices{fixture.windows, &fixture.run_key, fixture.root.path().toStdString()});
+    fixture.shell->_start_app(*qApp, *fixture.config, qss);
+    return *fixture.shell;
+}
+
+void pick_theme(ShellController& shell, int index) {
+    shell.settings_window()->findChild<QComboBox*>()->setCurrentIndex(index);
+}
+
+void compare_both_sheets(ShellController& shell, const QString& expected) {
+    QCOMPARE(shell.overlay()->styleSheet(), expected);
+    QCOMPARE(shell.settings_window()->styleSheet(), expected);
+}
+
+QString shipped_theme(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath("../../ui/themes/" + name + ".qss");
+}
+
+double relative_luminance(QRgb pixel) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = relative_luminance(a);
+    const double lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a label's text with what lies behind it, read from the rendered window: the commonest
+// colour of the text area is the background, the pixel farthest from it is the text at full strength.
+double rendered_text_contrast(const QImage& window, const QLabel& label, QWidget& root) {
+    const QRect area(label.mapTo(&root, label.contentsRect().topLeft()), label.contentsRect().size());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[window.pixel(x, y) | 0xff000000];
+        }
+    }
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        best = std::max(best, contrast(background, it.key()));
+    }
+    return best;
+}
+
+} // namespace
+
+class ThemesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void start_up_choice_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("theme");
+        QTest::addRow("no settings file") << QByteArray() << "dark";
+        QTest::addRow("absent") << QByteArray("{}") << "dark";
+        for (const char* other : {"null", "\"\"", "\"LIGHT\"", "\" light\"", "\"light \"", "\"other\"", "5",
+                                  "true", "[]", "{}", "[\"light\"]", "\"dark\""}) {
+            QTest::addRow("%s", other) << QByteArray(R"({"theme": )") + other + "}"
+                                       << "dark";
+        }
+        QTest::addRow("light") << QByteArray(R"({"theme": "light"})") << "light";
+    }
+    void start_up_choice() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, theme);
+        ShellFixture fixture;
+        fixture.write("ui/themes/dark.qss", dark_sheet);
+        fixture.write("ui/themes/light.qss", light_sheet);
+        if (!stored.isEmpty()) {
+            fixture.store_settings(stored);
+        }
+        const QByteArray before = file_bytes(fixture.settings_path());
+
+        auto& shell = start_like_main(fixture);
+
+        compare_both_sheets(shell, QString::fromUtf8(theme == "light" ? light_sheet : dark_sheet));
+        QCOMPARE(shell.settings_window()->findChild<QComboBox*>()->currentData().toString(), theme);
+        QCOMPARE(file_bytes(fixture.settings_path()), before);
+        const Json held = stored.isEmpty() ? Json() : Json::parse(stored.toStdString());
+        QCOMPARE_JSON(fixture.config->get("theme"), held.contains("theme") ? held["theme"] : Json("dark"));
+    }
+
+    void switch_sets_the_same_full_text_on_both_windows() {
+        ShellFixture fixture;
+        fixture.write("ui/themes/dark.qss", dark_sheet);
+        fixture.write("ui/themes/light.qss", light_sheet);
+        fixture.windows->bring_to_front(100, "notepad.exe");
+        auto& shell = start_like_main(fixture);
+        const QStringList content = overlay_content(*shell.overlay());
+        const QPoint position = shell.overlay()->pos();
+
+        pick_theme(shell, 1);
+        compare_both_sheets(shell, QString::fromUtf8(light_sheet));
+        QCOMPARE_JSON(fixture.config->get("theme"), "light");
+        QCOMPARE(overlay_content(*shell.overlay()), content);
+        QCOMPARE(shell.overlay()->pos(), position);
+        QVERIFY(shell.overlay()->isVisible());
+    }
+
+    void switching_back_and_forth_reads_the_file_each_time() {
+        ShellFixture fixture;
+        auto& shell = start_like_main(fixture);
+        for (int round = 1; round <= 3; ++round) {
+            const QByteArray light = "/* light, version " + QByteArray::number(round) + " */\n" + light_sheet;
+            const QByteArray dark = "/* dark, version " + QByteArray::number(round) + " */\n" + dark_sheet;
+            fixture.write("ui/themes/light.qss", light);
+            pick_theme(shell, 1);
+            compare_both_sheets(shell, QString::fromUtf8(light));
+            fixture.write("ui/themes/dark.qss", dark);
+            pick_theme(shell, 0);
+            compare_both_sheets(shell, QString::fromUtf8(dark));
+        }
+    }
+
+    void rows_created_after_a_switch_take_the_new_sheet() {
+        ShellFixture fixture;
+        fixture.write("ui/themes/dark.qss", dark_sheet);
+        fixture.write("ui/themes/light.qss", light_sheet);
+        auto& shell = start_like_main(fixture);
+        pick_theme(shell, 1);
+        shell.on_process_changed("notepad.exe");
+
+        auto* badge = shell.overlay()->findChild<QLabel*>("KeyBadge");
+        QVERIFY(badge);
+        const QImage picture = badge->grab().toImage();
+        QCOMPARE(QColor(picture.pixel(1, 1)), QColor("#ddeeff"));
+        QCOMPARE(badge->palette().color(badge->foregroundRole()), QColor("#101010"));
+    }
+
+    void shipped_text_contrast_data() {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("label");
+        for (const char* theme : {"dark", "light"}) {
+            for (const char* label :
+                 {"AppTitle", "CategoryTitle", "KeyBadge", "Description", "waiting message"}) {
+                QTest::addRow("%s %s", theme, label) << theme << label;
+            }
+        }
+    }
+    void shipped_text_contrast() {
+        QFETCH(QString, theme);
+        QFETCH(QString, label);
+        const QString path = shipped_theme(theme);
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(file_text(path));
+        if (label == "waiting message") {
+            overlay.show_idle_state();
+        } else {
+            overlay.update_shortcuts(Json::parse(R"({"app_name": "Visual Studio Code", "shortcuts": [
+                {"category": "Général", "items": [{"keys": "Ctrl+Maj+P", "description": "Palette de commandes"}]}]})"));
+        }
+        QCoreApplication::sendPostedEvents(); // the layout requests of the new content
+        const QImage picture = overlay.grab().toImage();
+        auto* target = overlay.findChild<QLabel*>(label == "waiting message" ? "Description" : label);
+        QVERIFY(target);
+        QVERIFY(!target->contentsRect().isEmpty());
+
+        const double ratio = rendered_text_contrast(picture, *target, overlay);
+        qInfo("%s: %s %.2f:1", qPrintable(theme), qPrintable(label), ratio);
+        QVERIFY2(ratio >= 4.5, qPrintable(QString("contrast %1:1 is below 4.5:1").arg(ratio, 0, 'f', 2)));
+    }
+
+    void unreadable_theme_at_start_up_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("not_utf8");
+        QTest::addColumn<QString>("used");
+        QTest::addRow("dark missing") << "dark" << QStringList{"dark"} << QStringList{} << "light";
+        QTest::addRow("light missing") << "light" << QStringList{"light"} << QStringList{} << "dark";
+        QTest::addRow("dark not UTF-8") << "dark" << QStringList{} << QStringList{"dark"} << "light";
+        QTest::addRow("both missing") << "light" << QStringList{"light", "dark"} << QStringList{} << "";
+        QTest::addRow("other one missing") << "dark" << QStringList{"light"} << QStringList{} << "dark";
+    }
+    void unreadable_theme_at_start_up() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, not_utf8);
+        QFETCH(QString, used);
+        ShellFixture fixture;
+        fixture.write("ui/themes/dark.qss", dark_sheet);
+        fixture.write("ui/themes/light.qss", light_sheet);
+        for (const QString& name : missing) {
+            QVERIFY(QFile::remove(fixture.root.filePath("ui/themes/" + name + ".qss")));
+        }
+        for (const QString& name : not_utf8) {
+            fixture.write("ui/themes/" + name + ".qss", "QWidget { color: \xff\xfe red; }");
+        }
+        fixture.store_settings("{\"theme\": \"" + stored.toUtf8() + "\"}");
+        const QByteArray before = file_bytes(fixture.settings_path());
+        fixture.windows->bring_to_front(100, "notepad.exe");
+
+        StderrCapture capture;
+        auto& shell = start_like_main(fixture);
+        const QStringList lines = capture.lines();
+
+        // One line for each unreadable file that was tried, in the order of trying, naming it.
+        QStringList tried{stored};
+        if (used != stored) {
+            tried << (stored == "dark" ? "light" : "dark");
+        }
+        QStringList unreadable;
+        for (const QString& name : tried) {
+            if (missing.contains(name) || not_utf8.contains(name)) {
+                unreadable << name;
+            }
+        }
+        QCOMPARE(lines.size(), unreadable.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString file = QDir(fixture.root.path()).filePath("ui/themes/" + unreadable[i] + ".qss");
+            QVERIFY2(lines[i].contains(file), qPrintable(lines[i]));
+        }
+        const QString expected =
+            used.isEmpty() ? QString() : QString::fromUtf8(used == "light" ? light_sheet : dark_sheet);
+        compare_both_sheets(shell, expected);
+        QCOMPARE(file_bytes(fixture.settings_path()), before);
+        QCOMPARE_JSON(fixture.config->get("theme"), stored.toStdString());
+        QVERIFY(shell.overlay()->isVisible());
+        QCOMPARE(overlay_title(*shell.overlay()), QString("Bloc-notes"));
+        shell.on_process_changed("inconnu.exe");
+        QCOMPARE(overlay_title(*shell.overlay()), QString("Quorvia"));
+    }
+
+    void unreadable_theme_at_a_switch_keeps_both_sheets() {
+        ShellFixture fixture;
+        fixture.write("ui/themes/dark.qss", dark_sheet);
+        fixture.write("ui/themes/light.qss", light_sheet);
+        auto& shell = start_like_main(fixture);
+        QVERIFY(QFile::remove(fixture.root.filePath("ui/themes/light.qss")));
+
+        pick_theme(shell, 1);
+        compare_both_sheets(shell, QString::fromUtf8(dark_sheet));
+        QCOMPARE_JSON(fixture.config->get("theme"), "light");
+        shell.on_process_changed("notepad.exe");
+        QCOMPARE(overlay_title(*shell.overlay()), QString("Bloc-notes"));
+
+        fixture.write("ui/themes/light.qss", light_sheet);
+        pick_theme(shell, 0);
+        pick_theme(shell, 1);
+        compare_both_sheets(shell, QString::fromUtf8(light_sheet));
+    }
+};
+
+QUORVIA_TEST_MAIN_WITH_SCREEN(ThemesTest, 800, 560)
+#include "test_themes.moc"
