@@ -1,0 +1,144 @@
+// demo_window [--no-pid] [--dock] [--machine HOST] TITLE
+//
+// A plain X client that stands for "an application": it maps one normal top-level window with that title,
+// which accepts the input focus, prints the window's id (decimal) on its own line once the window is mapped,
+// and runs until it is killed, its window is closed or the X connection goes away. Started from copies of
+// this binary named notepad.exe and so on, it is reported under those names.
+//   --no-pid        do not set _NET_WM_PID (its owner is then known only to the X server)
+//   --dock          make it a panel (_NET_WM_WINDOW_TYPE_DOCK)
+//   --machine HOST  the host named in WM_CLIENT_MACHINE (default: this host)
+
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
+    auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+void set_property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                  std::uint8_t format, std::size_t count, const void* data) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, property, type, format,
+                        static_cast<std::uint32_t>(count), data);
+}
+
+void set_text(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+              const std::string& text) {
+    set_property(connection, window, property, type, 8, text.size(), text.data());
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: demo_window [--no-pid] [--dock] [--machine HOST] TITLE\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool with_pid = true;
+    bool dock = false;
+    std::string machine;
+    std::string title;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-pid") {
+            with_pid = false;
+        } else if (arg == "--dock") {
+            dock = true;
+        } else if (arg == "--machine" && i + 1 < argc) {
+            machine = argv[++i];
+        } else if (arg.starts_with("--") || !title.empty()) {
+            return usage();
+        } else {
+            title = arg;
+        }
+    }
+    if (title.empty()) {
+        return usage();
+    }
+    if (machine.empty()) {
+        char host[HOST_NAME_MAX + 1] = {};
+        gethostname(host, sizeof host - 1);
+        machine = host;
+    }
+
+    int screen_number = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screen_number);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "demo_window: cannot open the display\n");
+        xcb_disconnect(connection);
+        return 1;
+    }
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen_number && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    const xcb_screen_t* screen = screens.data;
+
+    const xcb_window_t window = xcb_generate_id(connection);
+    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, dock ? 300 : 480,
+                      dock ? 40 : 320, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+
+    const xcb_atom_t utf8 = intern(connection, "UTF8_STRING");
+    const xcb_atom_t protocols = intern(connection, "WM_PROTOCOLS");
+    const xcb_atom_t delete_window = intern(connection, "WM_DELETE_WINDOW");
+    const xcb_atom_t window_type = intern(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t type_value =
+        intern(connection, dock ? "_NET_WM_WINDOW_TYPE_DOCK" : "_NET_WM_WINDOW_TYPE_NORMAL");
+
+    const char* slash = std::strrchr(argv[0], '/');
+    const std::string instance = slash ? slash + 1 : argv[0];
+    const std::string wm_class = instance + '\0' + "DemoWindow" + '\0';
+    set_text(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wm_class);
+    set_text(connection, window, XCB_ATOM_WM_NAME, utf8, title);
+    set_text(connection, window, intern(connection, "_NET_WM_NAME"), utf8, title);
+    set_text(connection, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine);
+    // flags InputHint | StateHint, input True, initial state NormalState; the other fields unused.
+    const std::uint32_t hints[9] = {1 | 2, 1, 1, 0, 0, 0, 0, 0, 0};
+    set_property(connection, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
+    set_property(connection, window, protocols, XCB_ATOM_ATOM, 32, 1, &delete_window);
+    set_property(connection, window, window_type, XCB_ATOM_ATOM, 32, 1, &type_value);
+    if (with_pid) {
+        const auto pid = static_cast<std::uint32_t>(getpid());
+        set_property(connection, window, intern(connection, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    }
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+
+    bool announced = false;
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const auto type = event->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY && !announced) {
+            std::printf("%u\n", window);
+            std::fflush(stdout);
+            announced = true;
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == protocols && message->data.data32[0] == delete_window) {
+                std::free(event);
+                break;
+            }
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            std::free(event);
+            break;
+        }
+        std::free(event);
+    }
+    xcb_disconnect(connection);
+    return 0;
+}

@@ -1,0 +1,353 @@
+#include "bare_display.h"
+#include "demo_client.h"
+#include "own_x11_window.h"
+#include "recording_platform.h"
+
+#include "core/app_detector.h"
+#include "platform/x11/x11_foreground_platform.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace quorvia;
+
+namespace {
+
+using WindowId = ForegroundPlatform::WindowId;
+using ProcessId = ForegroundPlatform::ProcessId;
+
+// Answers as text, so that a failed comparison shows both sides.
+QString text(const std::optional<WindowId>& value) {
+    return value ? QString::number(*value) : QStringLiteral("nothing");
+}
+QString text(const std::optional<ProcessId>& value) {
+    return value ? QString::number(*value) : QStringLiteral("nothing");
+}
+QString text(const std::optional<std::string>& value) {
+    return value ? QString::fromStdString(*value) : QStringLiteral("nothing");
+}
+
+QStringList reported(const QSignalSpy& spy) {
+    QStringList names;
+    for (const auto& arguments : spy) {
+        names << arguments.at(0).toString();
+    }
+    return names;
+}
+
+// Runs xdotool and gives its output, or nothing when it failed.
+std::optional<QString> xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
+// Brings a window to the front through the window manager, as a pager does.
+bool activate(WindowId window) {
+    return xdotool({"windowactivate", "--sync", QString::number(window)}).has_value();
+}
+
+} // namespace
+
+class X11ForegroundTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _dir;
+    std::map<QString, std::unique_ptr<DemoClient>> _clients;
+    std::unique_ptr<OwnX11Window> _own_window;
+    std::unique_ptr<X11ForegroundPlatform> _platform;
+
+    // A display without window manager, and the windows arranged on it as one would have framed them.
+    std::unique_ptr<BareDisplay> _bare;
+    std::map<QString, xcb_window_t> _bare_windows;
+
+    const DemoClient& client(const QString& role) const { return *_clients.at(role); }
+
+    bool start_client(const QString& role, const QString& executable, const QStringList& arguments) {
+        QString program = QUORVIA_DEMO_WINDOW;
+        if (!executable.isEmpty()) {
+            // A copy (or a hard link), not a symbolic link, which the kernel reports under its target's name.
+            program = _dir.filePath(executable);
+            if (!QFile::exists(program) && !QFile::copy(QUORVIA_DEMO_WINDOW, program)) {
+                return false;
+            }
+        }
+        _clients[role] = std::make_unique<DemoClient>(program, arguments);
+        return _clients[role]->started();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "needs an X desktop: run it under with_desktop.sh");
+        QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is missing");
+        QVERIFY2(!QStandardPaths::findExecutable("Xvfb").isEmpty(), "Xvfb is missing");
+        QVERIFY(_dir.isValid());
+
+        QVERIFY(start_client("notepad", "notepad.exe", {"Bloc-notes"}));
+        QVERIFY(start_client("notepad again", "notepad.exe", {"Bloc-notes 2"}));
+        QVERIFY(start_client("calc", "calc.exe", {"Calculatrice"}));
+        QVERIFY(start_client("no pid", "nopid.exe", {"--no-pid", "Sans pid"}));
+        QVERIFY(start_client("panel", {}, {"--dock", "Panneau"}));
+        QVERIFY(start_client("remote", {}, {"--machine", "elsewhere.invalid", "Distant"}));
+
+        _own_window = std::make_unique<OwnX11Window>("Fenetre du test");
+        QVERIFY(_own_window->mapped());
+
+        _platform = std::make_unique<X11ForegroundPlatform>();
+
+        _bare = std::make_unique<BareDisplay>();
+        QVERIFY2(_bare->ready(), "a second Xvfb did not start");
+        BareDisplay& bare = *_bare;
+        const auto framed = [&](const QString& name) {
+            const xcb_window_t frame = bare.create_window(bare.root());
+            const xcb_window_t client = bare.create_window(frame);
+            bare.make_client(client);
+            _bare_windows[name + " frame"] = frame;
+            _bare_windows[name] = client;
+            return client;
+        };
+        _bare_windows["inside the client"] = bare.create_window(framed("client"));
+        framed("other client");
+        bare.set_values(framed("panel"), "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM,
+                        {bare.atom("_NET_WM_WINDOW_TYPE_DOCK")});
+        _bare_windows["none"] = XCB_NONE;
+        _bare_windows["pointer root"] = XCB_INPUT_FOCUS_POINTER_ROOT;
+        _bare_windows["root"] = bare.root();
+        bare.sync();
+    }
+
+    void reports_the_application_in_front_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("renamed copy") << QString("notepad") << QString("notepad.exe");
+        QTest::addRow("another program") << QString("calc") << QString("calc.exe");
+        QTest::addRow("no _NET_WM_PID, owner from the X server") << QString("no pid") << QString("nopid.exe");
+    }
+
+    void reports_the_application_in_front() {
+        QFETCH(QString, role);
+        QFETCH(QString, name);
+        const DemoClient& front = client(role);
+        QVERIFY(activate(front.window()));
+        QTRY_COMPARE(text(_platform->foreground_window()), QString::number(front.window()));
+        QCOMPARE(text(_platform->window_process_id(front.window())), QString::number(front.pid()));
+        QCOMPARE(text(_platform->process_executable_name(front.pid())), name);
+    }
+
+    void own_window_belongs_to_own_process() {
+        const WindowId own = _own_window->window();
+        QVERIFY(activate(own));
+        QTRY_COMPARE(text(_platform->foreground_window()), QString::number(own));
+        QCOMPARE(_platform->own_process_id(), QCoreApplication::applicationPid());
+        QCOMPARE(text(_platform->window_process_id(own)),
+                 QString::number(QCoreApplication::applicationPid()));
+    }
+
+    void panel_in_front_is_no_window() {
+        const WindowId panel = client("panel").window();
+        QVERIFY(activate(panel));
+        QTRY_COMPARE(xdotool({"getactivewindow"}).value_or(QString()), QString::number(panel));
+        QTRY_COMPARE(text(_platform->foreground_window()), QStringLiteral("nothing"));
+        QCOMPARE(text(X11ForegroundPlatform().foreground_window()), QStringLiteral("nothing"));
+    }
+
+    void window_of_another_host_has_no_local_owner() {
+        const WindowId remote = client("remote").window();
+        QVERIFY(activate(remote));
+        QTRY_COMPARE(text(_platform->foreground_window()), QString::number(remote));
+        QCOMPARE(text(_platform->window_process_id(remote)), QStringLiteral("nothing"));
+    }
+
+    void executable_names_of_deleted_and_gone_programs() {
+        const QString program = _dir.filePath("gone.exe");
+        QVERIFY(QFile::copy(QUORVIA_DEMO_WINDOW, program));
+        DemoClient gone(program, {"Parti"});
+        QVERIFY(gone.started());
+        QVERIFY(QFile::remove(program));
+        QCOMPARE(text(_platform->process_executable_name(gone.pid())), QStringLiteral("gone.exe"));
+        gone.end();
+        QCOMPARE(text(_platform->process_executable_name(gone.pid())), QStringLiteral("nothing"));
+        QCOMPARE(text(_platform->process_executable_name(0)), QStringLiteral("nothing"));
+        QCOMPARE(text(_platform->process_executable_name(-1)), QStringLiteral("nothing"));
+    }
+
+    void default_detector_reports_the_application_in_front() {
+        QVERIFY(activate(client("calc").window()));
+        ActiveAppDetector detector;
+        QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
+        detector.start();
+        QCOMPARE(reported(spy), QStringList{"calc.exe"});
+        detector.stop();
+    }
+
+    void detector_reports_each_change_of_application() {
+        auto windows = std::make_shared<RecordingPlatform>();
+        ActiveAppDetector detector(100, nullptr, windows);
+        QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
+        // Whatever the detector does with a window, it has done it once a poll has seen the window.
+        const auto seen_in_front = [&](std::optional<WindowId> front) {
+            return QTest::qWaitFor(
+                [&] { return windows->last_front == front && windows->polls_with_last_front >= 2; }, 10000);
+        };
+
+        QVERIFY(activate(client("notepad").window()));
+        detector.start();
+        QCOMPARE(reported(spy), QStringList{"notepad.exe"});
+
+        QVERIFY(activate(client("notepad again").window()));
+        QVERIFY(seen_in_front(client("notepad again").window()));
+        QVERIFY(activate(_own_window->window()));
+        QVERIFY(seen_in_front(_own_window->window()));
+        QVERIFY(activate(client("panel").window()));
+        QVERIFY(seen_in_front(std::nullopt));
+        QCOMPARE(reported(spy), QStringList{"notepad.exe"});
+
+        QVERIFY(activate(client("calc").window()));
+        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe"}));
+        QVERIFY(activate(client("no pid").window()));
+        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe"}));
+        QVERIFY(activate(client("notepad").window()));
+        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe", "notepad.exe"}));
+        QVERIFY(seen_in_front(client("notepad").window()));
+        QCOMPARE(spy.count(), 4);
+        detector.stop();
+    }
+
+    void without_a_display_data() {
+        QTest::addColumn<QByteArray>("display");
+        int unused = 60000;
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))) {
+            ++unused;
+        }
+        QTest::addRow("DISPLAY unset") << QByteArray();
+        QTest::addRow("no server there") << QByteArray(":" + QByteArray::number(unused));
+    }
+
+    void without_a_display() {
+        QFETCH(QByteArray, display);
+        const QByteArray real_display = qgetenv("DISPLAY");
+        if (display.isEmpty()) {
+            qunsetenv("DISPLAY");
+        } else {
+            qputenv("DISPLAY", display);
+        }
+        X11ForegroundPlatform platform;
+        ActiveAppDetector detector(10);
+        qputenv("DISPLAY", real_display);
+
+        QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
+        QCOMPARE(text(platform.window_process_id(client("notepad").window())), QStringLiteral("nothing"));
+        QCOMPARE(platform.own_process_id(), QCoreApplication::applicationPid());
+        QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
+        detector.start();
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void input_focus_when_no_active_window_is_published_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("front");
+        QTest::addRow("no focus") << QString("none") << QString("");
+        QTest::addRow("pointer root") << QString("pointer root") << QString("");
+        QTest::addRow("root") << QString("root") << QString("");
+        QTest::addRow("client window") << QString("client") << QString("client");
+        QTest::addRow("inside the client") << QString("inside the client") << QString("client");
+        QTest::addRow("window manager's frame") << QString("client frame") << QString("client");
+        QTest::addRow("panel") << QString("panel frame") << QString("");
+    }
+
+    void input_focus_when_no_active_window_is_published() {
+        QFETCH(QString, focus);
+        QFETCH(QString, front);
+        X11ForegroundPlatform platform(_bare->name().toStdString());
+        _bare->focus(_bare_windows.at(focus));
+        _bare->sync();
+        const QString expected = front.isEmpty() ? "nothing" : QString::number(_bare_windows.at(front));
+        QCOMPARE(text(platform.foreground_window()), expected);
+    }
+
+    void active_window_published_by_the_window_manager() {
+        BareDisplay& bare = *_bare;
+        X11ForegroundPlatform platform(bare.name().toStdString());
+        const xcb_window_t root = bare.root();
+        const auto focused = QString::number(_bare_windows.at("client"));
+        const auto active = QString::number(_bare_windows.at("other client"));
+        bare.focus(_bare_windows.at("client frame"));
+        bare.sync();
+        QCOMPARE(text(platform.foreground_window()), focused);
+
+        // Playing a window manager that publishes the active window, then changes it, then ends.
+        const auto start_window_manager = [&] {
+            const xcb_window_t check = bare.create_window(root);
+            bare.set_values(check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+            bare.set_values(root, "_NET_SUPPORTED", XCB_ATOM_ATOM, {bare.atom("_NET_ACTIVE_WINDOW")});
+            bare.set_values(root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+            bare.sync();
+            return check;
+        };
+        const xcb_window_t check = start_window_manager();
+        bare.set_values(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {_bare_windows.at("other client")});
+        QTRY_COMPARE(text(platform.foreground_window()), active);
+        bare.set_values(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {XCB_WINDOW_NONE});
+        QTRY_COMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
+        bare.set_values(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {_bare_windows.at("other client")});
+        QTRY_COMPARE(text(platform.foreground_window()), active);
+        bare.delete_property(root, "_NET_ACTIVE_WINDOW");
+        QTRY_COMPARE(text(platform.foreground_window()), focused);
+        bare.set_values(root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {_bare_windows.at("other client")});
+        QTRY_COMPARE(text(platform.foreground_window()), active);
+        bare.destroy(check);
+        QTRY_COMPARE(text(platform.foreground_window()), focused);
+        start_window_manager();
+        QTRY_COMPARE(text(platform.foreground_window()), active);
+    }
+
+    void owner_from_the_window_without_x_resource() {
+        BareDisplay bare({"-extension", "X-Resource"});
+        QVERIFY(bare.ready());
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", bare.name());
+        DemoClient with_pid(QUORVIA_DEMO_WINDOW, {"Avec pid"}, environment);
+        DemoClient without_pid(QUORVIA_DEMO_WINDOW, {"--no-pid", "Sans pid"}, environment);
+        QVERIFY(with_pid.started());
+        QVERIFY(without_pid.started());
+        X11ForegroundPlatform platform(bare.name().toStdString());
+        QCOMPARE(text(platform.window_process_id(with_pid.window())), QString::number(with_pid.pid()));
+        QCOMPARE(text(platform.window_process_id(without_pid.window())), QStringLiteral("nothing"));
+    }
+
+    void broken_connection_yields_nothing() {
+        X11ForegroundPlatform platform(_bare->name().toStdString());
+        const xcb_window_t client = _bare_windows.at("other client");
+        QCOMPARE(text(platform.foreground_window()), QString::number(client));
+        QCOMPARE(text(platform.window_process_id(client)),
+                 QString::number(QCoreApplication::applicationPid()));
+        _bare->stop();
+        QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
+        QCOMPARE(text(platform.window_process_id(client)), QStringLiteral("nothing"));
+        QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
+    }
+
+    void cleanupTestCase() {
+        _clients.clear();
+        _bare.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(X11ForegroundTest)
+#include "test_x11_foreground.moc"
