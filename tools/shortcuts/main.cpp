@@ -1,0 +1,89 @@
+// quorvia-shortcuts: helpers for people who write shortcut files.
+#include "core/app_detector.h"
+#include "core/app_root.h"
+#include "core/json_document.h"
+#include "tools/shortcuts/shortcut_folder_check.h"
+#include "tools/shortcuts/starter_file.h"
+#include "tools/shortcuts/utf8_text.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace quorvia;
+
+namespace {
+
+constexpr int usage_status = 2;
+
+int usage() {
+    std::cerr
+        << "usage: quorvia-shortcuts check [DIR]   check the shortcut files of DIR (default: the shipped "
+           "data/shortcuts)\n"
+           "       quorvia-shortcuts probe         print the executable name of the application in front "
+           "at each change\n"
+           "       quorvia-shortcuts new NAME...   print a starter file for these process names\n";
+    return usage_status;
+}
+
+int run_check(const std::vector<std::string>& args) {
+    if (args.size() > 1) {
+        return usage();
+    }
+    const auto dir = args.empty() ? _app_root() / "data" / "shortcuts" : std::filesystem::path(args.front());
+    const auto report = check_shortcut_folder(dir);
+    for (const auto& finding : report.findings) {
+        std::cout << format_finding(finding) << '\n';
+    }
+    std::cout << summary_line(report) << std::endl;
+    return report.count(FindingSeverity::error) > 0 ? 1 : 0;
+}
+
+int run_probe(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ActiveAppDetector detector;
+    QObject::connect(&detector, &ActiveAppDetector::active_process_changed,
+                     [](const QString& name) { std::cout << name.toStdString() << std::endl; });
+    std::cerr << "Bring applications to the front; their executable names follow. Ctrl+C ends." << std::endl;
+    detector.start();
+    return app.exec();
+}
+
+int run_new(const std::vector<std::string>& names) {
+    if (names.empty()) {
+        return usage();
+    }
+    for (const auto& name : names) {
+        const QString text = QString::fromStdString(name);
+        if (first_invalid_utf8(name) || is_blank(name) || text.front().isSpace() || text.back().isSpace()) {
+            std::cerr << "quorvia-shortcuts new: '" << name << "' is no usable process name\n";
+            return usage_status;
+        }
+    }
+    std::cout << starter_file(names) << std::flush;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "check") {
+        return run_check(args);
+    }
+    if (command == "probe" && args.empty()) {
+        return run_probe(argc, argv);
+    }
+    if (command == "new") {
+        return run_new(args);
+    }
+    return usage();
+}

@@ -1,0 +1,380 @@
+#include "tools/shortcuts/shortcut_file_check.h"
+
+#include "core/json_document.h"
+#include "tools/shortcuts/json_location_scanner.h"
+#include "tools/shortcuts/key_notation.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace quorvia {
+namespace {
+
+constexpr std::string_view placeholder_prefix = "TODO";
+// A shortcut file nests five levels deep; this leaves room without letting a file near the stack's end.
+constexpr std::size_t depth_limit = max_json_depth;
+
+// A string as the catalogue and the overlay see one: numbers too large to hold arrive as marked strings.
+bool is_text(const Json& value) {
+    return value.is_string() && !raw_number_token(value);
+}
+
+std::string type_name(const Json& value) {
+    if (raw_number_token(value)) {
+        return "a number";
+    }
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "true" : "false";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "an array";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "a number";
+    }
+}
+
+std::string in_quotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+bool has_space_around(const std::string& text) {
+    const QString name = QString::fromStdString(text);
+    return !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
+}
+
+// The text fields of the format and what an empty one shows.
+struct TextField {
+    std::string_view key;
+    std::string_view when_empty;
+};
+
+constexpr TextField app_name_field{"app_name", "the title reads \"Application\""};
+constexpr TextField category_field{"category", "the category has an empty title"};
+constexpr TextField keys_field{"keys", "the row shows an empty key badge"};
+constexpr TextField description_field{"description", "the row shows an empty description"};
+
+class ShortcutFileWalk {
+public:
+    ShortcutFileWalk(const std::string& file, std::string_view bytes, CheckedShortcutFile& out)
+        : _file(file), _bytes(bytes), _out(out) {}
+
+    void run();
+
+private:
+    void _add(FindingKind kind, TextPosition position, std::string message);
+    void _add_at(FindingKind kind, const std::string& pointer, std::string message);
+    TextPosition _position(const std::string& pointer) const;
+    void _check_members(const Json& object, const std::string& pointer,
+                        std::initializer_list<std::string_view> known);
+    void _check_process_names(const Json& entry);
+    void _check_source(const Json& entry);
+    void _check_source_text(const Json& source, std::string_view key);
+    void _check_shortcuts(const Json& entry);
+    void _check_block(const Json& block, const std::string& pointer);
+    void _check_item(const Json& item, const std::string& pointer, std::map<std::string, int>& keys_seen);
+    const std::string* _check_text(const Json& object, const std::string& pointer, const TextField& field,
+                                   bool placeholders);
+    // Checks a member that holds a list; the list when there are elements to look at.
+    const Json* _check_list(const Json& object, const std::string& pointer, std::string_view key,
+                            std::string_view when_empty);
+
+    const std::string& _file;
+    std::string_view _bytes;
+    CheckedShortcutFile& _out;
+    std::optional<JsonLocationScanner> _scanner;
+};
+
+void ShortcutFileWalk::run() {
+    if (_bytes.starts_with("\xEF\xBB\xBF")) {
+        _add(FindingKind::byte_order_mark, {1, 1},
+             "the file begins with a byte-order mark: the catalogue skips it; save it as UTF-8 without BOM");
+        return;
+    }
+    if (const auto bad = first_invalid_utf8(_bytes)) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(_bytes[*bad]));
+        _add(FindingKind::invalid_utf8, text_position(_bytes, *bad),
+             std::string("byte ") + byte + " is not valid UTF-8: the catalogue skips the file");
+        return;
+    }
+    _scanner.emplace(_bytes, depth_limit);
+    // The parser copies nested values recursively: a deep enough file overflows the stack of whoever reads
+    // it, so such a file is reported before it is parsed.
+    if (const auto deep = _scanner->too_deep_offset()) {
+        _add(FindingKind::too_deep, text_position(_bytes, *deep),
+             "this value stands inside more than " + std::to_string(depth_limit) +
+                 " nested arrays or objects: reading the file can exhaust the program's stack");
+        return;
+    }
+    const auto entry = parse_json_document(_bytes);
+    if (!entry) {
+        const auto where =
+            _scanner->ok() ? TextPosition{1, 1} : text_position(_bytes, _scanner->error_offset());
+        const std::string why = _scanner->ok() ? "the file is not valid JSON" : _scanner->error();
+        _add(FindingKind::invalid_json, where, why + ": the catalogue skips the file");
+        return;
+    }
+    if (!entry->is_object()) {
+        _add_at(FindingKind::not_an_object, "",
+                "the top-level value is " + type_name(*entry) +
+                    ", not an object: the catalogue skips the file");
+        return;
+    }
+    _out.loaded = true;
+    for (const auto& repeated : _scanner->repeated_members()) {
+        _add(FindingKind::repeated_member, text_position(_bytes, repeated.offset),
+             "member " + in_quotes(repeated.name) +
+                 " is given twice in this object: only the last one counts");
+    }
+    _check_members(*entry, "", {"app_name", "process_names", "source", "shortcuts", "$schema"});
+    _check_text(*entry, "", app_name_field, true);
+    _check_process_names(*entry);
+    _check_source(*entry);
+    _check_shortcuts(*entry);
+}
+
+void ShortcutFileWalk::_add(FindingKind kind, TextPosition position, std::string message) {
+    _out.findings.push_back({kind, _file, position.line, position.column, std::move(message)});
+}
+
+void ShortcutFileWalk::_add_at(FindingKind kind, const std::string& pointer, std::string message) {
+    _add(kind, _position(pointer), std::move(message));
+}
+
+TextPosition ShortcutFileWalk::_position(const std::string& pointer) const {
+    const auto offset = _scanner ? _scanner->value_offset(pointer) : std::nullopt;
+    return offset ? text_position(_bytes, *offset) : TextPosition{1, 1};
+}
+
+void ShortcutFileWalk::_check_members(const Json& object, const std::string& pointer,
+                                      std::initializer_list<std::string_view> known) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            _add_at(FindingKind::unknown_member, json_pointer_child(pointer, key),
+                    "unknown member " + in_quotes(key) + ": nothing reads it");
+        }
+    }
+}
+
+void ShortcutFileWalk::_check_process_names(const Json& entry) {
+    const Json* names = json_member(entry, "process_names");
+    const std::string pointer = "/process_names";
+    if (!names) {
+        _add_at(FindingKind::no_process_names, "", "no 'process_names': the file is never shown");
+        return;
+    }
+    if (!names->is_array() || raw_number_token(*names)) {
+        _add_at(FindingKind::no_process_names, pointer,
+                "'process_names' is " + type_name(*names) + ", not an array of names: it registers no name");
+        return;
+    }
+    if (names->empty()) {
+        _add_at(FindingKind::no_process_names, pointer, "'process_names' is empty: the file is never shown");
+        return;
+    }
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        const Json& name = (*names)[i];
+        const std::string element = json_pointer_child(pointer, i);
+        if (!is_text(name)) {
+            _add_at(FindingKind::ignored_process_name, element,
+                    "this process name is " + type_name(name) + ", not a string: the catalogue ignores it");
+            continue;
+        }
+        const auto& text = name.get_ref<const std::string&>();
+        if (is_blank(text)) {
+            _add_at(FindingKind::ignored_process_name, element,
+                    "this process name is empty or only white space: the catalogue ignores it");
+            continue;
+        }
+        if (has_space_around(text)) {
+            _add_at(FindingKind::spaced_process_name, element,
+                    "process name " + in_quotes(text) +
+                        " has white space around it: it is registered with it and matches no process");
+        }
+        const std::string lower = unicode_lower(text);
+        const auto earlier =
+            std::find_if(_out.names.begin(), _out.names.end(),
+                         [&](const ClaimedProcessName& claimed) { return claimed.lower == lower; });
+        if (earlier != _out.names.end()) {
+            _add_at(FindingKind::repeated_process_name, element,
+                    "process name " + in_quotes(text) + " is already listed on line " +
+                        std::to_string(earlier->position.line) + " (names are compared without case)");
+            continue;
+        }
+        _out.names.push_back({lower, text, _position(element)});
+    }
+}
+
+void ShortcutFileWalk::_check_source(const Json& entry) {
+    const Json* source = json_member(entry, "source");
+    if (!source) {
+        _add_at(FindingKind::source, "",
+                "no 'source': say where the shortcuts come from with {\"url\": ..., \"version\": ...}");
+        return;
+    }
+    if (!source->is_object()) {
+        _add_at(FindingKind::source, "/source",
+                "'source' is " + type_name(*source) + ", not an object {\"url\": ..., \"version\": ...}");
+        return;
+    }
+    _check_members(*source, "/source", {"url", "version"});
+    _check_source_text(*source, "url");
+    _check_source_text(*source, "version");
+}
+
+void ShortcutFileWalk::_check_source_text(const Json& source, std::string_view key) {
+    const Json* value = json_member(source, key);
+    const std::string pointer = json_pointer_child("/source", key);
+    const std::string name = "'source." + std::string(key) + "'";
+    if (!value) {
+        _add_at(FindingKind::source, "/source", "no " + in_quotes(key) + " in 'source'");
+        return;
+    }
+    if (!is_text(*value)) {
+        _add_at(FindingKind::source, pointer, name + " is " + type_name(*value) + ", not a string");
+        return;
+    }
+    const auto& text = value->get_ref<const std::string&>();
+    if (text.empty()) {
+        _add_at(FindingKind::source, pointer, name + " is empty");
+    } else if (text.starts_with(placeholder_prefix)) {
+        _add_at(FindingKind::placeholder, pointer, name + " still holds the placeholder " + in_quotes(text));
+    } else if (key == "url") {
+        const std::size_t scheme = text.starts_with("https://") ? 8 : text.starts_with("http://") ? 7 : 0;
+        const bool host =
+            scheme > 0 && text.size() > scheme && std::isalnum(static_cast<unsigned char>(text[scheme]));
+        if (!host) {
+            _add_at(FindingKind::source, pointer,
+                    name + " is no web address starting with https:// or http://");
+        }
+    }
+}
+
+void ShortcutFileWalk::_check_shortcuts(const Json& entry) {
+    const Json* blocks = _check_list(entry, "", "shortcuts", "no category is shown");
+    if (!blocks) {
+        return;
+    }
+    for (std::size_t i = 0; i < blocks->size(); ++i) {
+        const std::string pointer = json_pointer_child("/shortcuts", i);
+        const Json& block = (*blocks)[i];
+        if (!block.is_object()) {
+            _add_at(FindingKind::ignored_element, pointer,
+                    "this element of 'shortcuts' is " + type_name(block) +
+                        ", not a category object: it is skipped");
+            continue;
+        }
+        _check_block(block, pointer);
+    }
+}
+
+void ShortcutFileWalk::_check_block(const Json& block, const std::string& pointer) {
+    _check_members(block, pointer, {"category", "items"});
+    _check_text(block, pointer, category_field, true);
+    const Json* items = _check_list(block, pointer, "items", "the category has no rows");
+    if (!items) {
+        return;
+    }
+    std::map<std::string, int> keys_seen;
+    const std::string items_pointer = json_pointer_child(pointer, "items");
+    for (std::size_t i = 0; i < items->size(); ++i) {
+        const std::string item_pointer = json_pointer_child(items_pointer, i);
+        const Json& item = (*items)[i];
+        if (!item.is_object()) {
+            _add_at(FindingKind::ignored_element, item_pointer,
+                    "this element of 'items' is " + type_name(item) +
+                        ", not a shortcut object: it is skipped");
+            continue;
+        }
+        _check_item(item, item_pointer, keys_seen);
+    }
+}
+
+void ShortcutFileWalk::_check_item(const Json& item, const std::string& pointer,
+                                   std::map<std::string, int>& keys_seen) {
+    _check_members(item, pointer, {"keys", "description"});
+    if (const std::string* keys = _check_text(item, pointer, keys_field, false)) {
+        const std::string keys_pointer = json_pointer_child(pointer, "keys");
+        if (const auto problem = key_notation_problem(*keys)) {
+            _add_at(FindingKind::key_notation, keys_pointer, *problem);
+        }
+        const int line = _position(keys_pointer).line;
+        const auto [earlier, inserted] = keys_seen.emplace(*keys, line);
+        if (!inserted) {
+            _add_at(FindingKind::duplicate_keys, keys_pointer,
+                    in_quotes(*keys) + " is already listed in this category on line " +
+                        std::to_string(earlier->second));
+        }
+    }
+    _check_text(item, pointer, description_field, true);
+}
+
+const std::string* ShortcutFileWalk::_check_text(const Json& object, const std::string& pointer,
+                                                 const TextField& field, bool placeholders) {
+    const Json* value = json_member(object, field.key);
+    const std::string name = in_quotes(field.key);
+    if (!value) {
+        _add_at(FindingKind::empty_value, pointer, "no " + name + ": " + std::string(field.when_empty));
+        return nullptr;
+    }
+    const std::string value_pointer = json_pointer_child(pointer, field.key);
+    if (!is_text(*value)) {
+        _add_at(FindingKind::not_a_string, value_pointer,
+                name + " is " + type_name(*value) + ", not a string");
+        return nullptr;
+    }
+    const auto& text = value->get_ref<const std::string&>();
+    if (text.empty()) {
+        _add_at(FindingKind::empty_value, value_pointer,
+                name + " is empty: " + std::string(field.when_empty));
+        return nullptr;
+    }
+    if (placeholders && text.starts_with(placeholder_prefix)) {
+        _add_at(FindingKind::placeholder, value_pointer,
+                name + " still holds the placeholder " + in_quotes(text));
+        return nullptr;
+    }
+    return &text;
+}
+
+const Json* ShortcutFileWalk::_check_list(const Json& object, const std::string& pointer,
+                                          std::string_view key, std::string_view when_empty) {
+    const Json* list = json_member(object, key);
+    const std::string name = in_quotes(key);
+    if (!list) {
+        _add_at(FindingKind::empty_value, pointer, "no " + name + ": " + std::string(when_empty));
+        return nullptr;
+    }
+    const std::string list_pointer = json_pointer_child(pointer, key);
+    if (!list->is_array()) {
+        _add_at(FindingKind::not_an_array, list_pointer,
+                name + " is " + type_name(*list) + ", not an array: " + std::string(when_empty));
+        return nullptr;
+    }
+    if (list->empty()) {
+        _add_at(FindingKind::empty_value, list_pointer, name + " is empty: " + std::string(when_empty));
+        return nullptr;
+    }
+    return list;
+}
+
+} // namespace
+
+CheckedShortcutFile check_shortcut_file(const std::string& file, std::string_view bytes) {
+    CheckedShortcutFile out;
+    ShortcutFileWalk(file, bytes, out).run();
+    return out;
+}
+
+} // namespace quorvia

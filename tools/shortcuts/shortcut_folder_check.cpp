@@ -1,0 +1,136 @@
+#include "tools/shortcuts/shortcut_folder_check.h"
+
+#include "core/json_document.h"
+#include "platform/executable_path.h"
+#include "tools/shortcuts/shortcut_file_check.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <tuple>
+
+namespace quorvia {
+namespace {
+
+// The catalogue's own test: the lower-cased name ends in ".json".
+bool has_json_suffix(const std::filesystem::path& file) {
+    return unicode_lower(path_to_utf8(file.filename())).ends_with(".json");
+}
+
+// The whole file as the catalogue reads it, or why it cannot be read.
+std::optional<QByteArray> read_whole_file(const std::filesystem::path& path, std::string& why) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        why = "this is a folder, not a file: the catalogue skips it";
+        return std::nullopt;
+    }
+    QFile file(QString::fromStdString(path_to_utf8(path)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = "the file cannot be opened (" + file.errorString().toStdString() + "): the catalogue skips it";
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        why = "the file cannot be read (" + file.errorString().toStdString() + "): the catalogue skips it";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::string plural(int count, const std::string& word) {
+    return std::to_string(count) + ' ' + word + (count == 1 ? "" : "s");
+}
+
+std::string file_name(const std::string& path) {
+    return path_to_utf8(std::filesystem::path(path).filename());
+}
+
+} // namespace
+
+int ShortcutCheckReport::count(FindingSeverity severity) const {
+    return static_cast<int>(
+        std::count_if(findings.begin(), findings.end(), [&](const ShortcutFinding& finding) {
+            return finding_severity(finding.kind) == severity;
+        }));
+}
+
+ShortcutCheckReport check_shortcut_folder(const std::filesystem::path& dir) {
+    ShortcutCheckReport report;
+    report.folder = path_to_utf8(dir);
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    std::filesystem::directory_iterator it(dir, error);
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (has_json_suffix(it->path())) {
+            files.push_back(it->path());
+        }
+    }
+    if (error) {
+        report.findings.push_back(
+            {FindingKind::missing_folder, report.folder, 0, 0,
+             "the folder cannot be listed (" + error.message() + "): the catalogue is empty"});
+        return report;
+    }
+    // The catalogue follows the listing order; the report does not, so that it reads the same everywhere.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return path_to_utf8(a.filename()) < path_to_utf8(b.filename());
+    });
+
+    struct Claim {
+        std::string file;
+        ClaimedProcessName name;
+    };
+    std::map<std::string, std::vector<Claim>> claims;
+    for (const auto& path : files) {
+        ++report.files_checked;
+        const std::string label = path_to_utf8(path);
+        std::string why;
+        const auto bytes = read_whole_file(path, why);
+        if (!bytes) {
+            report.findings.push_back({FindingKind::unreadable, label, 0, 0, why});
+            continue;
+        }
+        auto checked = check_shortcut_file(
+            label, std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+        for (auto& name : checked.names) {
+            claims[name.lower].push_back({label, name});
+        }
+        std::move(checked.findings.begin(), checked.findings.end(), std::back_inserter(report.findings));
+    }
+
+    for (const auto& [lower, claimants] : claims) {
+        if (claimants.size() < 2) {
+            continue;
+        }
+        for (const auto& claim : claimants) {
+            std::string others;
+            for (const auto& other : claimants) {
+                if (other.file != claim.file) {
+                    others += (others.empty() ? "" : ", ") + file_name(other.file);
+                }
+            }
+            report.findings.push_back({FindingKind::shared_process_name, claim.file, claim.name.position.line,
+                                       claim.name.position.column,
+                                       "process name '" + claim.name.written + "' is also claimed by " +
+                                           others +
+                                           ": which file wins depends on the order of the folder listing"});
+        }
+    }
+    std::stable_sort(report.findings.begin(), report.findings.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+    });
+    return report;
+}
+
+std::string summary_line(const ShortcutCheckReport& report) {
+    return plural(report.files_checked, "file") + " checked in " + report.folder + ": " +
+           plural(report.count(FindingSeverity::error), "error") + ", " +
+           plural(report.count(FindingSeverity::warning), "warning");
+}
+
+} // namespace quorvia
