@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -69,11 +70,18 @@ bool number_overflows(const std::string& token) {
     return errno == ERANGE && std::isinf(value);
 }
 
-// Rewrites numbers that nlohmann-json would refuse (beyond a double) or round (beyond 64 bits) into
-// marked strings that keep their text. Returns nothing when no number needs it.
-std::optional<std::string> mark_oversized_numbers(std::string_view text) {
-    std::optional<std::string> out;
+struct ScannedText {
+    bool too_deep = false;
+    std::optional<std::string> marked; // set when some number had to be kept as text
+};
+
+// Looks over the text once: refuses nesting beyond max_json_depth (copying or writing such a value
+// recurses, and a hostile file must not exhaust the stack), and rewrites numbers that nlohmann-json
+// would refuse (beyond a double) or round (beyond 64 bits) into marked strings that keep their text.
+ScannedText scan_text(std::string_view text) {
+    ScannedText result;
     size_t copied = 0;
+    size_t depth = 0;
     bool in_string = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -89,6 +97,17 @@ std::optional<std::string> mark_oversized_numbers(std::string_view text) {
             in_string = true;
             continue;
         }
+        if (c == '[' || c == '{') {
+            if (++depth > max_json_depth) {
+                result.too_deep = true;
+                return result;
+            }
+            continue;
+        }
+        if (c == ']' || c == '}') {
+            depth -= depth > 0 ? 1 : 0;
+            continue;
+        }
         if (c != '-' && !(c >= '0' && c <= '9')) {
             continue;
         }
@@ -97,20 +116,21 @@ std::optional<std::string> mark_oversized_numbers(std::string_view text) {
             ++end;
         }
         const std::string token(text.substr(i, end - i));
-        if (token.find_first_of("0123456789") != std::string::npos && number_overflows(token) && is_json_number(token)) {
-            if (!out) {
-                out.emplace();
+        if (token.find_first_of("0123456789") != std::string::npos && number_overflows(token) &&
+            is_json_number(token)) {
+            if (!result.marked) {
+                result.marked.emplace();
             }
-            out->append(text.substr(copied, i - copied));
-            out->append("\"\\u0000#").append(token).append("\"");
+            result.marked->append(text.substr(copied, i - copied));
+            result.marked->append("\"\\u0000#").append(token).append("\"");
             copied = end;
         }
         i = end - 1;
     }
-    if (out) {
-        out->append(text.substr(copied));
+    if (result.marked) {
+        result.marked->append(text.substr(copied));
     }
-    return out;
+    return result;
 }
 
 } // namespace
@@ -119,8 +139,11 @@ std::optional<Json> parse_json_document(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return std::nullopt;
     }
-    const auto marked = mark_oversized_numbers(bytes);
-    const std::string_view text = marked ? std::string_view(*marked) : bytes;
+    const ScannedText scanned = scan_text(bytes);
+    if (scanned.too_deep) {
+        return std::nullopt;
+    }
+    const std::string_view text = scanned.marked ? std::string_view(*scanned.marked) : bytes;
     Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) {
         return std::nullopt;
@@ -202,6 +225,17 @@ bool is_blank(std::string_view utf8) {
 }
 
 std::string unicode_lower(std::string_view utf8) {
+    // Plain ASCII, as most process names are, lowers byte by byte: this runs at every poll of the window
+    // in front, where a round trip through UTF-16 would cost more than the poll itself.
+    if (std::all_of(utf8.begin(), utf8.end(), [](unsigned char c) { return c < 0x80; })) {
+        std::string lower(utf8);
+        for (char& c : lower) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return lower;
+    }
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toLower().toStdString();
 }
 

@@ -10,10 +10,13 @@ namespace quorvia {
 
 using Json = nlohmann::ordered_json;
 
+// Deepest nesting of arrays and objects a document may have; shortcut and settings files need a handful.
+inline constexpr size_t max_json_depth = 512;
+
 // Parses one whole JSON document the way the program reads every file: UTF-8 without a byte-order mark,
 // exactly one value, a repeated key counting with its last value. Nothing on failure.
 // A number that a double or a 64-bit integer cannot hold keeps its written form (see raw_number_token)
-// instead of making the whole document unreadable.
+// instead of making the whole document unreadable. A document nested deeper than max_json_depth is refused.
 std::optional<Json> parse_json_document(std::string_view bytes);
 
 // Reads a whole file and parses it as above; nothing when it cannot be read or parsed.
