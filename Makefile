@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test deps deps-test build build-asan unit-asan win32 bench screenshots format
+.PHONY: run test deps deps-test build package bench screenshots format
 
 BUILD := build
 ASAN_BUILD := build-asan
@@ -30,6 +30,10 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ctest --output-on-failure -L unit
 	bash tests/win32/run.sh $(WIN32_BUILD)
 	@echo "make test: every suite passed"
+
+# A Debian package and a .tar.gz in build/.
+package: build
+	cmake --build --preset default --target package
 
 # Renders the overlay and the settings window in both themes into docs/screenshots (offscreen).
 screenshots: build

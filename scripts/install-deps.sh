@@ -4,9 +4,9 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 nlohmann-json3-dev
-    libxcb1-dev libxcb-res0-dev)
+    libxcb1-dev libxcb-res0-dev librsvg2-bin dpkg-dev)
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
-    desktop-file-utils libglib2.0-bin fonts-dejavu-core python3-jsonschema)
+    desktop-file-utils libglib2.0-bin fonts-dejavu-core python3-jsonschema lintian appstream)
 windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest)
 
 missing() {
