@@ -1,0 +1,379 @@
+"""One end-to-end scenario: a private profile, the program and the applications in front as real processes,
+soft checks that let the rest of a scenario run after a failure, screenshots, and the ending of everything
+started here, by pid, also when a check fails or the run is interrupted."""
+
+import argparse
+import contextlib
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+from gi.repository import GLib
+
+import screen_reader
+import x_desktop
+from screenshot import Screenshot
+from x_desktop import wait_until
+
+MENU_ENTRIES = ["Afficher l'overlay", "Paramètres", "Quitter"]
+
+# Two clicks on the tray icon closer than the double-click interval (400 ms by default) are a double click,
+# which does not toggle the overlay; a user's separate clicks are further apart.
+_TRAY_CLICK_GAP = 0.7
+
+
+def _end_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=5)
+
+
+class Application:
+    """A stand-in for a user's application: the project's demo window run under an executable name."""
+
+    def __init__(self, process, window, name):
+        self.process = process
+        self.window = window
+        self.name = name
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+
+class Program:
+    def __init__(self, scenario, process, log_path):
+        self.scenario = scenario
+        self.process = process
+        self.log_path = log_path
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        _end_process(self.process)
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    # What an assistive tool reads.
+    def overlay_labels(self, clip=True):
+        """The overlay's labels in visual order, or None when the program shows no overlay."""
+        for _ in range(5):
+            try:
+                return screen_reader.overlay_labels(self.pid, clip)
+            except GLib.Error:  # an object went away between two reads: read the tree again
+                time.sleep(0.05)
+        return screen_reader.overlay_labels(self.pid, clip)
+
+    def overlay_title(self):
+        """The overlay's title, read also while the overlay is hidden."""
+        window = screen_reader.overlay(self.pid)
+        title = window.find("label") if window else None
+        return title.name if title else None
+
+    def wait_labels(self, predicate, timeout=10):
+        """Waits until the overlay's visible labels satisfy predicate; returns the last labels read."""
+        last = [None]
+
+        def probe():
+            last[0] = self.overlay_labels()
+            return last[0] is not None and predicate(last[0])
+
+        wait_until(probe, timeout=timeout)
+        return last[0]
+
+    # What the window system shows.
+    def _x_window(self, width, height):
+        for window in x_desktop.windows_of(self.pid):
+            info = x_desktop.window_info(window)
+            if info and (info["width"], info["height"]) == (width, height) and not info["override_redirect"]:
+                return window
+        return None
+
+    def overlay_window(self):
+        return self._x_window(320, 450)
+
+    def settings_x_window(self):
+        return self._x_window(350, 250)
+
+    def overlay_info(self):
+        window = self.overlay_window()
+        return x_desktop.window_info(window) if window else None
+
+    def overlay_visible(self):
+        info = self.overlay_info()
+        return bool(info and info["viewable"])
+
+    def tray_icon(self):
+        """The program's icon inside trayer's panel, viewable, with its geometry; None when not embedded."""
+        for icon in x_desktop.tray_embedded_windows(set(x_desktop.windows_of(self.pid))):
+            info = x_desktop.window_info(icon["window"])
+            if info and info["viewable"] and info["width"] > 0:
+                return icon
+        return None
+
+    def popup_window(self):
+        """The program's open popup (a menu, a combo box's list): a viewable override-redirect window that is
+        neither the tray icon (embedded windows are override-redirect too) nor a tooltip."""
+        windows = x_desktop.windows_of(self.pid)
+        embedded = {icon["window"] for icon in x_desktop.tray_embedded_windows(set(windows))}
+        for window in windows:
+            info = x_desktop.window_info(window)
+            if window in embedded or not info or not (info["viewable"] and info["override_redirect"]):
+                continue
+            kind = x_desktop.window_property(window, "_NET_WM_WINDOW_TYPE") or []
+            if "_NET_WM_WINDOW_TYPE_TOOLTIP" not in kind:
+                return window
+        return None
+
+    # What the user does.
+    def click_tray(self, button=1):
+        icon = wait_until(self.tray_icon)
+        if not icon:
+            raise AssertionError("the tray icon is not embedded in the tray")
+        gap = self.scenario.last_tray_click + _TRAY_CLICK_GAP - time.monotonic()
+        if gap > 0:
+            time.sleep(gap)
+        x_desktop.click(icon["x"] + icon["width"] // 2, icon["y"] + icon["height"] // 2, button)
+        self.scenario.last_tray_click = time.monotonic()
+
+    def pick_from_popup(self, entries, entry):
+        """Clicks an entry of the popup that has just opened, given the popup's entries top to bottom.
+
+        Qt's popups are not in the accessibility tree, and the keyboard reaches one only when its grab
+        succeeded, so the entries are found on screen: the popup's rows of text, top to bottom."""
+        popup = wait_until(self.popup_window)
+        if not popup:
+            raise AssertionError(f"no popup opened to pick {entry!r} from")
+        info = x_desktop.window_info(popup)
+        rect = (info["x"], info["y"], info["width"], info["height"])
+
+        def painted_rows():
+            bands = Screenshot.take().text_bands(rect)
+            return bands if len(bands) == len(entries) else None
+
+        rows = wait_until(painted_rows, timeout=5)
+        if not rows:
+            self.scenario.shot("popup")
+            x_desktop.key("Escape")
+            raise AssertionError(f"the popup does not show {len(entries)} rows of text")
+        x_desktop.click(info["x"] + info["width"] // 2, rows[entries.index(entry)])
+        if not wait_until(lambda: not (x_desktop.window_info(popup) or {}).get("viewable"), timeout=5):
+            self.scenario.shot("popup")
+            x_desktop.key("Escape")
+            raise AssertionError(f"the popup stayed open after a click on {entry!r}")
+
+    def pick_from_tray_menu(self, entry):
+        """Opens the icon's context menu with a right click and clicks an entry."""
+        self.click_tray(3)
+        self.pick_from_popup(MENU_ENTRIES, entry)
+
+    def click_accessible(self, accessible):
+        x, y, width, height = accessible.extents()
+        x_desktop.click(x + width // 2, y + height // 2)
+
+
+class Scenario:
+    def __init__(self, name, report=True):
+        """report: print every check and the closing count (a demonstration prints only failures)."""
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--program", required=True)
+        parser.add_argument("--demo-window", required=True)
+        parser.add_argument("--shots", required=True)
+        args = parser.parse_args()
+        self.name = name
+        self.report = report
+        self.program_path = os.path.abspath(args.program)
+        self.demo_window = os.path.abspath(args.demo_window)
+        self.shots = os.path.abspath(args.shots)
+        self.passed = 0
+        self.failed = 0
+        self.last_tray_click = 0.0
+        self._processes = []
+        self._shot_count = 0
+        self._program_count = 0
+
+    # Set-up and tear-down.
+    def __enter__(self):
+        for tool in ("xprop", "xwininfo", "xdotool", "wmctrl", "import"):
+            if shutil.which(tool) is None:
+                raise SystemExit(f"{tool} is missing")
+        for variable in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            if not os.environ.get(variable):
+                raise SystemExit(f"{variable} is not set: run this under tests/support/with_desktop.sh --atspi")
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+        os.makedirs(self.shots, exist_ok=True)
+        for old in os.listdir(self.shots):  # what an earlier run left
+            if old.endswith((".png", ".log")):
+                os.remove(os.path.join(self.shots, old))
+        self.root = tempfile.mkdtemp(prefix="quorvia-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.config_home = os.path.join(self.root, "config")
+        self.appdata = os.path.join(self.root, "appdata")
+        self.runtime = os.path.join(self.root, "runtime")
+        self.apps = os.path.join(self.root, "apps")
+        for folder in (self.home, self.config_home, self.appdata, self.apps):
+            os.makedirs(folder)
+        os.makedirs(self.runtime, mode=0o700)
+        self.config_file = os.path.join(self.appdata, "Quorvia", "config.json")
+        self.autostart_entry = os.path.join(self.config_home, "autostart", "QuorviaApp.desktop")
+        if self.report:
+            print(f"== {self.name}")
+        return self
+
+    def __exit__(self, kind, value, trace):
+        try:
+            if kind is not None and not issubclass(kind, SystemExit):
+                self._record(False, "the scenario ran to its end", "".join(traceback.format_exception(value)))
+        finally:  # also when printing fails, say on a closed pipe
+            for process in reversed(self._processes):
+                try:
+                    _end_process(process)
+                except (OSError, subprocess.SubprocessError) as error:
+                    print(f"could not end process {process.pid}: {error}")
+            shutil.rmtree(self.root, ignore_errors=True)
+        if self.report:
+            print(f"screenshots: {self.shots}")
+            print(f"{self.passed} passed, {self.failed} failed")
+        return False
+
+    def exit_status(self):
+        return 0 if self.failed == 0 and self.passed > 0 else 1
+
+    # Checks.
+    def _record(self, ok, what, detail=""):
+        if ok:
+            self.passed += 1
+            if self.report:
+                print(f"ok   {what}")
+        else:
+            self.failed += 1
+            print(f"FAIL {what}" + (f"\n     {detail}" if detail else ""))
+        sys.stdout.flush()
+        return ok
+
+    def check(self, ok, what, detail=""):
+        """A soft check: a failure is counted and shown, and the scenario goes on."""
+        ok = bool(ok)
+        if not ok:
+            self.shot("failed")
+        return self._record(ok, what, detail)
+
+    def check_equal(self, actual, expected, what):
+        return self.check(actual == expected, what, f"expected {expected!r}\n     got      {actual!r}")
+
+    def note(self, text):
+        print(f"     note: {text}")
+
+    @contextlib.contextmanager
+    def part(self, title):
+        """A group of steps: an error inside counts as one failure, and the scenario goes on after it."""
+        if self.report:
+            print(f"-- {title}")
+        try:
+            yield
+        except Exception as error:  # noqa: BLE001 - any error is a failed step, shown with its trace
+            self.check(False, f"{title}: the steps ran", "".join(traceback.format_exception(error)).strip())
+
+    def shot(self, label, image=None):
+        """Saves a screenshot, a new one or the one given, in the scenario's folder; returns it and its path."""
+        self._shot_count += 1
+        path = os.path.join(self.shots, f"{self._shot_count:02d}-{label}.png")
+        try:
+            image = image or Screenshot.take()
+            image.save_png(path)
+        except (OSError, subprocess.SubprocessError, RuntimeError) as error:
+            print(f"     screenshot {label} failed: {error}")
+            return None, path
+        return image, path
+
+    # Processes.
+    def _spawn(self, command, **options):
+        process = subprocess.Popen(command, **options)
+        self._processes.append(process)
+        return process
+
+    def program_environment(self):
+        env = dict(os.environ)
+        for variable in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_ACCESSIBILITY"):
+            env.pop(variable, None)
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config_home, APPDATA=self.appdata,
+                   XDG_RUNTIME_DIR=self.runtime, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        return env
+
+    def start_program(self, *args):
+        """Starts the program as a user would; waits until its overlay is in the accessibility tree."""
+        self._program_count += 1
+        log_path = os.path.join(self.shots, f"program-{self._program_count}.log")
+        log = open(log_path, "w")
+        process = self._spawn([self.program_path, *args], env=self.program_environment(), stdout=log,
+                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=self.home)
+        log.close()
+        program = Program(self, process, log_path)
+        ready = wait_until(lambda: not program.running() or screen_reader.overlay(program.pid) is not None,
+                           timeout=20)
+        if not program.running() or not ready:
+            raise AssertionError(f"the program did not come up (status {process.poll()}):\n{program.log()}")
+        return program
+
+    def start_application(self, name, title=None):
+        """Starts a copy of the demo window named name; returns once its window is mapped and active."""
+        path = os.path.join(self.apps, name)
+        if not os.path.exists(path):
+            shutil.copy2(self.demo_window, path)
+        process = self._spawn([path, title or name], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        ready, _, _ = select.select([process.stdout], [], [], 10)
+        line = process.stdout.readline().strip() if ready else b""
+        if not line.isdigit():
+            raise AssertionError(f"{name} did not map its window")
+        app = Application(process, int(line), name)
+        if not wait_until(lambda: x_desktop.active_window() == app.window, timeout=5):
+            x_desktop.activate(app.window)
+        return app
+
+    # Files.
+    def read_config(self):
+        try:
+            with open(self.config_file, "rb") as config:
+                return config.read()
+        except FileNotFoundError:
+            return None
+
+    def shortcut_entry(self, file_name):
+        folder = os.path.join(os.path.dirname(self.program_path), "data", "shortcuts")
+        with open(os.path.join(folder, file_name), encoding="utf-8") as shortcuts:
+            return json.load(shortcuts)
+
+
+def settings_bytes(theme, position, launch_at_startup):
+    """The settings file exactly as the program writes it."""
+    lines = ["{", f'  "theme": "{theme}",']
+    if position is None:
+        lines.append('  "window_position": null,')
+    else:
+        lines += ['  "window_position": {', f'    "x": {position[0]},', f'    "y": {position[1]}', "  },"]
+    lines += [f'  "launch_at_startup": {"true" if launch_at_startup else "false"}', "}"]
+    return "\r\n".join(lines).encode("utf-8")

@@ -1,0 +1,107 @@
+"""The settings window: "Paramètres" in the tray menu opens it; "Clair" restyles the overlay at once, is saved
+and holds at the next start; the launch-at-login box removes and writes the autostart entry."""
+
+import os
+import sys
+
+import screen_reader
+import x_desktop
+from scenario import Scenario, settings_bytes
+from screenshot import Screenshot
+from x_desktop import wait_until
+
+THEMES = ["Sombre", "Clair"]
+
+
+def overlay_rect(program):
+    info = program.overlay_info()
+    return (info["x"], info["y"], info["width"], info["height"])
+
+
+def open_settings(s, program):
+    program.pick_from_tray_menu("Paramètres")
+    window = wait_until(lambda: screen_reader.settings_window(program.pid))
+    x_window = wait_until(program.settings_x_window)
+    s.check(window is not None and x_window and wait_until(lambda: x_desktop.active_window() == x_window),
+            "\"Paramètres\" opens the settings window in front", f"settings window {x_window}")
+    return window
+
+
+def main():
+    with Scenario("scenario 5: the settings window") as s:
+        s.start_application("notepad.exe")
+        program = s.start_program()
+        program.wait_labels(lambda labels: labels[:1] == ["Bloc-notes"])
+
+        light = None
+        with s.part("the settings window"):
+            dark, _ = s.shot("dark-theme")
+            window = open_settings(s, program)
+            combo = window.find("combo box")
+            box = window.find("check box")
+            s.check_equal(combo.name, "Sombre", "the theme selector shows \"Sombre\"")
+            s.check(box.checked(), "the launch-at-login box is ticked")
+            s.shot("settings-window")
+
+        with s.part("choosing \"Clair\""):
+            rect = overlay_rect(program)
+            program.click_accessible(combo)
+            program.pick_from_popup(THEMES, "Clair")
+            s.check(wait_until(lambda: combo.name == "Clair"), "the selector shows \"Clair\"")
+
+            def light_screen():
+                image = Screenshot.take()
+                return image if image.luminance(rect) > dark.luminance(rect) + 80 else None
+
+            light = wait_until(light_screen)
+            s.shot("light-theme", light)
+            s.check(light, "the overlay turns light at once",
+                    f"mean luminance of the overlay {dark.luminance(rect):.0f} before")
+            if light:
+                s.note(f"mean luminance of the overlay {dark.luminance(rect):.0f} dark, "
+                       f"{light.luminance(rect):.0f} light; "
+                       f"{light.changed_share(dark, rect):.0%} of its pixels changed")
+                s.check(light.changed_share(dark, rect) > 0.5, "most of the overlay's pixels change colour")
+            s.check_equal(s.read_config(), settings_bytes("light", None, True),
+                          "config.json holds theme \"light\"")
+
+        with s.part("launch at login"):
+            s.check(os.path.isfile(s.autostart_entry), "the autostart entry was written at start-up")
+            with open(s.autostart_entry, encoding="utf-8") as entry:
+                exec_lines = [line for line in entry.read().splitlines() if line.startswith("Exec=")]
+            s.check(exec_lines and os.path.realpath(s.program_path) in exec_lines[0],
+                    "it starts this program", f"{exec_lines}")
+            program.click_accessible(box)
+            s.check(wait_until(lambda: not os.path.exists(s.autostart_entry)),
+                    "clearing the box removes the autostart entry")
+            s.check(not box.checked(), "the box is cleared")
+            s.check_equal(s.read_config(), settings_bytes("light", None, False), "config.json holds false")
+            program.click_accessible(box)
+            s.check(wait_until(lambda: os.path.isfile(s.autostart_entry)), "ticking it writes the entry again")
+            s.check_equal(s.read_config(), settings_bytes("light", None, True), "config.json holds true")
+            s.shot("settings-after-changes")
+            program.click_accessible(window.find("push button", "Fermer"))
+            s.check(wait_until(lambda: not program.settings_x_window() or
+                               not x_desktop.window_info(program.settings_x_window())["viewable"]),
+                    "\"Fermer\" hides the settings window")
+
+        with s.part("a restart starts light"):
+            program.stop()
+            program = s.start_program()
+            program.wait_labels(lambda labels: labels[:1] == ["Bloc-notes"])
+            restarted, _ = s.shot("light-after-restart")
+            rect = overlay_rect(program)
+            s.check(restarted.luminance(rect) > dark.luminance(rect) + 80, "the overlay starts light",
+                    f"mean luminance {restarted.luminance(rect):.0f}, dark was {dark.luminance(rect):.0f}")
+            if light:
+                s.check(restarted.changed_share(light, rect) < 0.05,
+                        "it looks as it did after choosing \"Clair\"",
+                        f"{restarted.changed_share(light, rect):.1%} of the pixels differ")
+            window = open_settings(s, program)
+            s.check_equal(window.find("combo box").name, "Clair", "the selector shows \"Clair\"")
+            s.check(window.find("check box").checked(), "the box is ticked")
+    return s.exit_status()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
