@@ -1,5 +1,6 @@
 #include "ui/overlay_window.h"
 
+#include "ui/scroll_area_accessibility.h"
 #include "ui/shortcut_widgets.h"
 
 #include <QGuiApplication>
@@ -21,10 +22,16 @@ QString field_text(const Json& object, std::string_view key, const QString& when
     return is_empty_value(value) ? when_missing : QString::fromStdString(display_text(*value));
 }
 
-bool on_some_screen(const QRect& area) {
+// In 64 bits: the far corner of a window saved near the limits of int does not fit in a QRect.
+bool on_some_screen(QPoint corner, QSize size) {
+    const qint64 left = corner.x();
+    const qint64 top = corner.y();
     const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(),
-                       [&](const QScreen* screen) { return screen->geometry().intersects(area); });
+    return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+        const QRect area = screen->geometry();
+        return left < area.x() + qint64{area.width()} && left + size.width() > area.x() &&
+               top < area.y() + qint64{area.height()} && top + size.height() > area.y();
+    });
 }
 
 } // namespace
@@ -33,7 +40,7 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
     _setup_window();
     _build_ui();
     // A position saved on a screen that is gone would leave the window where nobody can reach it.
-    if (saved_position && on_some_screen(QRect(*saved_position, size()))) {
+    if (saved_position && on_some_screen(*saved_position, size())) {
         move(*saved_position);
     } else {
         _place_bottom_right();
@@ -49,6 +56,7 @@ void OverlayWindow::_setup_window() {
 }
 
 void OverlayWindow::_build_ui() {
+    guard_scroll_area_accessibility();
     setObjectName("OverlayRoot");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 10, 12, 12);

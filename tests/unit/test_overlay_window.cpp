@@ -2,6 +2,7 @@
 #include "overlay_probe.h"
 #include "ui/overlay_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <climits>
 
 using namespace quorvia;
 
@@ -72,6 +75,9 @@ private Q_SLOTS:
         QTest::addRow("partly off screen") << QPoint(700, -100) << QPoint(700, -100);
         QTest::addRow("beyond every screen") << QPoint(5000, 20) << QPoint(460, 50);
         QTest::addRow("left of every screen") << QPoint(-400, 20) << QPoint(460, 50);
+        // The window's far corner lies beyond what an int holds.
+        QTest::addRow("at the largest coordinates") << QPoint(INT_MAX, INT_MAX) << QPoint(460, 50);
+        QTest::addRow("at the smallest coordinates") << QPoint(INT_MIN, INT_MIN) << QPoint(460, 50);
     }
     void saved_position() {
         QFETCH(QPoint, saved);
@@ -229,6 +235,22 @@ private Q_SLOTS:
         QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(15, 5));
         QCOMPARE(moved.count(), 1);
         QCOMPARE(overlay.pos(), QPoint(110, 100));
+    }
+
+    void accessible_children_are_checked_by_index() {
+        // A screen reader may ask with a child count from before the scroll bar went away.
+        OverlayWindow overlay;
+        overlay.update_shortcuts(entry_with_rows(60));
+        QAccessibleInterface* scroll =
+            QAccessible::queryAccessibleInterface(overlay.findChild<QScrollArea*>("OverlayScroll"));
+        QVERIFY(scroll);
+        const int before = scroll->childCount();
+        overlay.show_idle_state();
+        QCoreApplication::processEvents();
+        QVERIFY(scroll->childCount() <= before);
+        QVERIFY(scroll->child(before + 5) == nullptr);
+        QVERIFY(scroll->child(-1) == nullptr);
+        QVERIFY(scroll->childCount() >= 1);
     }
 
     void close_button_press_starts_no_drag() {
