@@ -1,9 +1,11 @@
 # The two commands of the README: `make run` and `make test`. Both install what is missing first.
-.PHONY: run test deps deps-test build package bench screenshots format
+.PHONY: run test deps deps-test build package bench fuzz soak screenshots format
 
 BUILD := build
 ASAN_BUILD := build-asan
 WIN32_BUILD := build-win32
+FUZZ_SECONDS ?= 600
+DURATION ?= 3600
 
 deps:
 	@bash scripts/install-deps.sh run
@@ -27,9 +29,19 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	cmake --build --preset default
 	cd $(BUILD) && ctest --output-on-failure
 	cmake --build --preset asan
-	cd $(ASAN_BUILD) && ctest --output-on-failure -L unit
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp \
+		ctest --output-on-failure -L 'unit|e2e|faults'
+	bash fuzz/replay.sh
 	bash tests/win32/run.sh $(WIN32_BUILD)
 	@echo "make test: every suite passed"
+
+# Each fuzz target for FUZZ_SECONDS, in parallel, with AddressSanitizer and UndefinedBehaviorSanitizer.
+fuzz: deps-test
+	bash fuzz/run.sh $(FUZZ_SECONDS)
+
+# The program on a virtual desktop for DURATION seconds of constant switching, sampling its memory.
+soak: build
+	bash soak/run.sh $(DURATION) $(BUILD)
 
 # A Debian package and a .tar.gz in build/.
 package: build

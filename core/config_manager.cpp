@@ -81,7 +81,10 @@ Status ConfigManager::_save() const {
         return Status::failure(file.errorString().toStdString());
     }
     const std::string text = write_settings_text(_data);
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+    // The explicit flush: a write refused only when the buffer is flushed (a full disk) would pass
+    // unnoticed through commit(), which then renames the short new file over the old one.
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+        !file.flush()) {
         file.cancelWriting();
         return Status::failure(file.errorString().toStdString());
     }

@@ -11,7 +11,8 @@
 namespace quorvia {
 namespace {
 
-// A NUL character cannot stand unescaped in a JSON file, so no text read from one starts like this.
+// A NUL character cannot stand unescaped in a JSON file, but a string written with the escape \u0000 can
+// start like this: only the mark followed by a number that needed it counts as a kept number.
 constexpr std::string_view raw_number_prefix{"\0#", 2};
 
 bool is_number_char(char c) {
@@ -171,7 +172,11 @@ std::optional<std::string_view> raw_number_token(const Json& value) {
     if (text.size() <= raw_number_prefix.size() || !text.starts_with(raw_number_prefix)) {
         return std::nullopt;
     }
-    return std::string_view(text).substr(raw_number_prefix.size());
+    const std::string_view token = std::string_view(text).substr(raw_number_prefix.size());
+    if (!is_json_number(token) || !number_overflows(std::string(token))) {
+        return std::nullopt;
+    }
+    return token;
 }
 
 const Json* json_member(const Json& object, std::string_view key) {

@@ -8,6 +8,7 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     desktop-file-utils libglib2.0-bin fonts-dejavu-core python3-jsonschema lintian appstream)
 windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest)
+fuzz_packages=(clang libclang-rt-14-dev llvm)
 
 missing() {
     local pkg
@@ -43,6 +44,7 @@ run) install "" "${build_packages[@]}" "${desktop_packages[@]}" ;;
 test)
     install "" "${build_packages[@]}" "${desktop_packages[@]}"
     install --no-install-recommends "${windows_packages[@]}"
+    install "" "${fuzz_packages[@]}"
     ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac

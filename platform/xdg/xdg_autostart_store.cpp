@@ -108,43 +108,31 @@ RunKeyStore::OpenResult XdgAutostartStore::open_key(const std::string&, Access a
 }
 
 Status XdgAutostartStore::set_string_value(Handle key, const std::string& name, const std::string& data) {
-    const OpenKey* open = _find(key);
-    if (open == nullptr) {
-        return Status::failure("invalid key handle");
+    const EntryLookup entry = _entry(key, name, Access::SetValue);
+    if (!entry.path) {
+        return entry.refusal;
     }
-    if (open->access != Access::SetValue) {
-        return Status::failure("access denied");
-    }
-    const auto target = entry_path(open->folder, name);
-    if (!target) {
-        return Status::failure("invalid value name");
-    }
+    const fs::path& target = *entry.path;
     const auto text = autostart_entry_text(unquoted(data));
     if (!text) {
         return Status::failure("the program path cannot be written in an autostart entry");
     }
     std::error_code error;
-    fs::create_directories(open->folder, error);
+    fs::create_directories(target.parent_path(), error);
     if (error) {
         return Status::failure("cannot create the autostart folder");
     }
-    return replace_file(*target, *text);
+    return replace_file(target, *text);
 }
 
 Status XdgAutostartStore::delete_value(Handle key, const std::string& name) {
-    const OpenKey* open = _find(key);
-    if (open == nullptr) {
-        return Status::failure("invalid key handle");
+    const EntryLookup entry = _entry(key, name, Access::SetValue);
+    if (!entry.path) {
+        return entry.refusal;
     }
-    if (open->access != Access::SetValue) {
-        return Status::failure("access denied");
-    }
-    const auto target = entry_path(open->folder, name);
-    if (!target) {
-        return Status::failure("invalid value name");
-    }
+    const fs::path& target = *entry.path;
     std::error_code error;
-    const bool removed = fs::remove(*target, error);
+    const bool removed = fs::remove(target, error);
     if (error) {
         return Status::failure("cannot remove the autostart entry");
     }
@@ -152,21 +140,34 @@ Status XdgAutostartStore::delete_value(Handle key, const std::string& name) {
 }
 
 Status XdgAutostartStore::query_value(Handle key, const std::string& name) {
-    const OpenKey* open = _find(key);
-    if (open == nullptr) {
-        return Status::failure("invalid key handle");
+    const EntryLookup entry = _entry(key, name, Access::Read);
+    if (!entry.path) {
+        return entry.refusal;
     }
-    const auto target = entry_path(open->folder, name);
-    if (!target) {
-        return Status::failure("invalid value name");
-    }
+    const fs::path& target = *entry.path;
     std::error_code error;
-    const auto status = fs::symlink_status(*target, error);
+    const auto status = fs::symlink_status(target, error);
     return fs::exists(status) ? Status::success() : Status::failure("value not found");
 }
 
 void XdgAutostartStore::close_key(Handle key) {
     _open_keys.erase(key);
+}
+
+XdgAutostartStore::EntryLookup XdgAutostartStore::_entry(Handle key, const std::string& name,
+                                                          Access needed) const {
+    const OpenKey* open = _find(key);
+    if (open == nullptr) {
+        return {std::nullopt, Status::failure("invalid key handle")};
+    }
+    if (needed == Access::SetValue && open->access != Access::SetValue) {
+        return {std::nullopt, Status::failure("access denied")};
+    }
+    auto target = entry_path(open->folder, name);
+    if (!target) {
+        return {std::nullopt, Status::failure("invalid value name")};
+    }
+    return {std::move(*target), Status::success()};
 }
 
 const XdgAutostartStore::OpenKey* XdgAutostartStore::_find(Handle key) const {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace quorvia {
 
@@ -25,7 +26,14 @@ private:
         Access access;
     };
 
+    // The entry file a call through this handle may touch, or why it may not.
+    struct EntryLookup {
+        std::optional<std::filesystem::path> path;
+        Status refusal;
+    };
+
     const OpenKey* _find(Handle key) const;
+    EntryLookup _entry(Handle key, const std::string& name, Access needed) const;
 
     std::map<Handle, OpenKey> _open_keys;
     Handle _next_handle = 1;

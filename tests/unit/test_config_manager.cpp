@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace quorvia;
 
 namespace {
@@ -132,6 +136,46 @@ private Q_SLOTS:
         QVERIFY(read_all(_file).contains("\"x\": 1e400,"));
     }
 
+    void strings_that_look_like_kept_numbers_survive_data() {
+        QTest::addColumn<QByteArray>("stored");
+        // An oversized number is held as text starting with a NUL character and '#'; a string of the
+        // file may start the same way and must still be written back as the same string.
+        QTest::addRow("letters") << QByteArray("\"\\u0000#abc\"");
+        QTest::addRow("a small number") << QByteArray("\"\\u0000#1\"");
+        QTest::addRow("nothing after the mark") << QByteArray("\"\\u0000#\"");
+    }
+    void strings_that_look_like_kept_numbers_survive() {
+        QFETCH(QByteArray, stored);
+        write_all(_file, "{\"theme\": " + stored + "}");
+        const Json theme = ConfigManager().get("theme");
+        QVERIFY(theme.is_string());
+        QVERIFY(ConfigManager().set("launch_at_startup", false).ok());
+        QVERIFY(read_all(_file).startsWith("{\r\n  \"theme\": " + stored + ",\r\n"));
+        QCOMPARE_JSON(ConfigManager().get("theme"), theme);
+    }
+
+    void nesting_too_deep_to_hold_leaves_defaults() {
+        // Copying or writing a value goes down one level at a time; a hand-made file must not exhaust
+        // the stack at every start.
+        const int depth = 100000;
+        write_all(_file, "{\"theme\": \"light\", \"window_position\": " + QByteArray(depth, '[') +
+                             QByteArray(depth, ']') + "}");
+        ConfigManager config;
+        QCOMPARE_JSON(config.get_all(), _DEFAULTS);
+        QVERIFY(config.set("theme", "light").ok());
+        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
+    }
+
+    void nesting_of_a_few_hundred_levels_is_read() {
+        const int depth = 500;
+        const QByteArray nested = QByteArray(depth, '[') + QByteArray(depth, ']');
+        write_all(_file, "{\"window_position\": " + nested + "}");
+        ConfigManager config;
+        QVERIFY(config.get("window_position").is_array());
+        QVERIFY(config.set("theme", "dark").ok());
+        QCOMPARE_JSON(ConfigManager().get("window_position"), config.get("window_position"));
+    }
+
     void every_set_writes() {
         ConfigManager config;
         QVERIFY(config.set("theme", "dark").ok());
@@ -148,6 +192,27 @@ private Q_SLOTS:
         QVERIFY(!written.ok());
         QVERIFY(!written.error().empty());
         QCOMPARE_JSON(config.get("theme"), Json("light"));
+    }
+
+    void write_refused_by_the_file_system_keeps_the_old_file() {
+        // A full disk, as far as one process can make one: files may not grow past 16 bytes.
+        write_all(_file, defaults_file);
+        ConfigManager config;
+        rlimit normal{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &normal) == 0);
+        rlimit small = normal;
+        small.rlim_cur = 16;
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const Status written = config.set("theme", "light");
+        setrlimit(RLIMIT_FSIZE, &normal);
+        std::signal(SIGXFSZ, old_handler);
+        QVERIFY(!written.ok());
+        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(QDir(QFileInfo(_file).path()).entryList(QDir::Files), QStringList{"config.json"});
+        QCOMPARE_JSON(config.get("theme"), Json("light"));
+        QVERIFY(config.set("launch_at_startup", true).ok());
+        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
     }
 
     void unknown_key_is_added_at_the_end() {

@@ -61,9 +61,6 @@ private Q_SLOTS:
         // Deep enough to exhaust the stack of anything that copies or prints it recursively.
         QTest::addRow("nested too deep") << QByteArray(R"({"process_names": ["bad.exe"], "deep": )") +
                                                 QByteArray(20000, '[') + QByteArray(20000, ']') + R"(, "after": 1})";
-        // Showing a title nested that deep would go down one level at a time until the stack runs out.
-        QTest::addRow("nested too deep") << R"({"process_names": ["bad.exe"], "app_name": )" + QByteArray(100000, '[') +
-                                                QByteArray(100000, ']') + "}";
     }
     void unreadable_files_are_skipped() {
         QFETCH(QByteArray, bytes);

@@ -1,0 +1,63 @@
+// One shortcut file, loaded by the catalogue as at start-up, then shown by the overlay and painted.
+#include "core/shortcuts_loader.h"
+#include "fuzz_support.h"
+#include "ui/overlay_window.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+using namespace quorvia;
+
+namespace {
+
+std::filesystem::path shortcuts_folder;
+OverlayWindow* overlay = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    const auto base = fuzz::private_folder();
+    shortcuts_folder = base / "data" / "shortcuts";
+    std::filesystem::create_directories(shortcuts_folder);
+    fuzz::offscreen_application(base / "runtime");
+    overlay = new OverlayWindow();
+    overlay->apply_theme(fuzz::theme_sheet());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::write_bytes(shortcuts_folder / "entry.json", data, size);
+    const ShortcutsLoader catalogue(shortcuts_folder);
+
+    const auto parsed = parse_json_document(std::string_view(reinterpret_cast<const char*>(data), size));
+    bool shown = false;
+    if (parsed && parsed->is_object()) {
+        // Every usable name finds the file's entry, whole; the overlay shows what the routing would hand it.
+        const Json* names = json_member(*parsed, "process_names");
+        if (names && names->is_array()) {
+            for (const auto& name : *names) {
+                if (!name.is_string() || is_blank(name.get_ref<const std::string&>()) || raw_number_token(name)) {
+                    continue;
+                }
+                const auto entry = catalogue.get_shortcuts(name.get_ref<const std::string&>());
+                FUZZ_CHECK(entry != nullptr);
+                FUZZ_CHECK(*entry == *parsed);
+                if (!shown) {
+                    overlay->update_shortcuts(*entry);
+                    shown = true;
+                }
+            }
+        }
+        // An entry registered under no name is never routed, but its content is read the same way.
+        if (!shown) {
+            overlay->update_shortcuts(*parsed);
+            shown = true;
+        }
+    }
+    if (shown) {
+        (void)overlay->grab();
+    }
+    overlay->show_idle_state();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
