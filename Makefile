@@ -35,6 +35,10 @@ test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
 	bash tests/win32/run.sh $(WIN32_BUILD)
 	@echo "make test: every suite passed"
 
+# Every benchmark beside its floor, with the table of ratios (bench/README.md); never part of `make test`.
+bench: deps
+	bash bench/run.sh
+
 # Each fuzz target for FUZZ_SECONDS, in parallel, with AddressSanitizer and UndefinedBehaviorSanitizer.
 fuzz: deps-test
 	bash fuzz/run.sh $(FUZZ_SECONDS)

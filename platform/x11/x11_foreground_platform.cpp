@@ -96,6 +96,7 @@ std::optional<ForegroundPlatform::ProcessId> X11ForegroundPlatform::window_proce
         }
         _owner_window = id;
         _owner_pid.reset();
+        _owner_name.reset();
         if (id != _wm_check_window) {
             _reader->set_event_mask(id, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         }
@@ -109,6 +110,12 @@ std::optional<ForegroundPlatform::ProcessId> X11ForegroundPlatform::window_proce
 std::optional<std::string> X11ForegroundPlatform::process_executable_name(ProcessId pid) {
     if (pid <= 0) {
         return std::nullopt;
+    }
+    // The owner of the watched window keeps its executable for as long as that window exists: a process
+    // that ends, or executes another program, loses its X connection and with it its windows.
+    const bool owns_watched_window = _owner_pid && *_owner_pid == pid;
+    if (owns_watched_window && _owner_name) {
+        return _owner_name;
     }
     std::error_code error;
     const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
@@ -126,6 +133,9 @@ std::optional<std::string> X11ForegroundPlatform::process_executable_name(Proces
     if (name.empty()) {
         return std::nullopt;
     }
+    if (owns_watched_window) {
+        _owner_name = name;
+    }
     return name;
 }
 
@@ -140,6 +150,7 @@ bool X11ForegroundPlatform::_connected() {
     if (xcb_connection_has_error(_connection)) {
         _front_known = false;
         _owner_pid.reset();
+        _owner_name.reset();
         return false;
     }
     return true;
@@ -174,6 +185,7 @@ void X11ForegroundPlatform::_drain_events() {
             if (gone->window == _owner_window) {
                 _owner_window = XCB_WINDOW_NONE;
                 _owner_pid.reset();
+                _owner_name.reset();
             }
             break;
         }

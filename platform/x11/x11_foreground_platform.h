@@ -19,7 +19,7 @@ class X11WindowReader;
 //
 // An idle poll costs no round trip: the root window's property changes are watched, so the window in front
 // is read again only after _NET_ACTIVE_WINDOW (or the window manager) has changed, and the owner of a window
-// only when the window changes or is destroyed. A query that failed is never reused.
+// and its executable name only when the window changes or is destroyed. A query that failed is never reused.
 class X11ForegroundPlatform : public ForegroundPlatform {
 public:
     // An empty display name means the one in DISPLAY.
@@ -50,9 +50,11 @@ private:
     bool _front_known = false;
     std::optional<Window> _front;
 
-    // The last window asked about, watched for its destruction, and its owner once found.
+    // The last window asked about, watched for its destruction, its owner once found and the owner's
+    // executable name once read.
     Window _owner_window = 0;
     std::optional<ProcessId> _owner_pid;
+    std::optional<std::string> _owner_name;
 };
 
 } // namespace quorvia

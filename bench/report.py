@@ -1,0 +1,128 @@
+"""Prints the table of every benchmark's figures, ratios and targets from the results that bench/run.sh
+gathered in one folder. Also writes it to table.md there. Exits 0 whatever the figures: benchmarks report."""
+
+import json
+import os
+import re
+import statistics
+import sys
+
+MIB = 1024.0
+
+
+def spread(values, scale=1.0, digits=1):
+    """median (min–max) of the values times scale."""
+    values = [v * scale for v in values]
+    return (f"{statistics.median(values):.{digits}f} "
+            f"({min(values):.{digits}f}–{max(values):.{digits}f})")
+
+
+def median(values, scale=1.0):
+    return statistics.median(v * scale for v in values)
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def desktop_rows(results):
+    with open(os.path.join(results, "desktop.json")) as source:
+        data = json.load(source)
+    program, floor = data["program"], data["floor"]
+    rows = []
+
+    def column(runs, key):
+        return [run[key] for run in runs if key in run]
+
+    start_p, start_f = column(program, "startup_ms"), column(floor, "startup_ms")
+    ratio = median(start_p) / median(start_f)
+    rows.append(("start-up, exec to overlay mapped (ms)", spread(start_p), spread(start_f), f"{ratio:.2f}×",
+                 "≤ 1.30×", verdict(ratio <= 1.3)))
+    cpu_p, cpu_f = column(program, "startup_cpu_ms"), column(floor, "startup_cpu_ms")
+    rows.append(("  CPU time up to the map (ms)", spread(cpu_p), spread(cpu_f),
+                 f"{median(cpu_p) / median(cpu_f):.2f}×", "report", ""))
+
+    hwm_p, hwm_f = column(program, "hwm_kib"), column(floor, "hwm_kib")
+    ratio = median(hwm_p) / median(hwm_f)
+    rows.append(("peak RSS 1 s after the map (MiB)", spread(hwm_p, 1 / MIB), spread(hwm_f, 1 / MIB),
+                 f"{ratio:.2f}×", "≤ 1.15×", verdict(ratio <= 1.15)))
+    anon_p, anon_f = column(program, "anon_kib"), column(floor, "anon_kib")
+    extra = (median(anon_p) - median(anon_f)) / MIB
+    rows.append(("anonymous memory, RssAnon (MiB)", spread(anon_p, 1 / MIB), spread(anon_f, 1 / MIB),
+                 f"+{extra:.2f} MiB", "≤ +5 MiB", verdict(extra <= 5)))
+
+    def per_tick(runs):
+        return [run["idle_cpu_ns"] / 1e3 / (run["idle_wall_ns"] / 1e8)
+                for run in runs if "idle_cpu_ns" in run]
+
+    idle_p, idle_f = per_tick(program), per_tick(floor)
+    seconds = median([run["idle_wall_ns"] / 1e9 for run in program if "idle_wall_ns" in run])
+    ratio = median(idle_p) / median(idle_f)
+    rows.append((f"idle CPU per 100 ms tick, {len(idle_p)}×{seconds:.0f} s (µs)", spread(idle_p),
+                 spread(idle_f), f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)))
+    return rows, median(start_p), data["catalogue_ms"]
+
+
+def reaction_rows(results):
+    with open(os.path.join(results, "reaction.json")) as source:
+        data = json.load(source)
+    thirty = data["vlc.exe"]
+    other = data["notepad.exe"]
+    return [("reaction, activate to title over AT-SPI, 30 rows (ms)", spread(thirty), "—",
+             f"max {max(thirty):.0f}", "< 150 ms", verdict(max(thirty) < 150)),
+            ("  the same, 26 rows (ms)", spread(other), "—", f"max {max(other):.0f}", "report", "")]
+
+
+def rendering_rows(results):
+    with open(os.path.join(results, "rendering.txt")) as source:
+        text = source.read()
+    runs = {}
+    for rows, ms in re.findall(r"rendering\s+(\d+) rows: ([0-9.]+) ms per row", text):
+        runs.setdefault(int(rows), []).append(float(ms))
+    ratio = median(runs[3000]) / median(runs[300])
+    return [(f"rendering per row, 30 rows, {len(runs[30])} runs (µs)", spread(runs[30], 1000, 0), "—", "",
+             "report", ""),
+            ("rendering per row, 3,000 rows vs 300 (µs)", spread(runs[3000], 1000, 0),
+             spread(runs[300], 1000, 0) + " at 300", f"{ratio:.2f}×", "≤ 1.30×", verdict(ratio <= 1.3))]
+
+
+def catalogue_rows(results, startup_ms, shipped):
+    samples = {}
+    with open(os.path.join(results, "catalogue.txt")) as source:
+        for line in source:
+            fields = line.split()
+            if fields and fields[0] == "sample":
+                samples.setdefault(int(fields[1]), []).append(float(fields[2]))
+            elif fields and fields[0] == "file_bytes":
+                file_bytes = int(fields[1])
+    per_file = {files: [ms * 1000 / files for ms in values] for files, values in samples.items()}
+    ratio = median(per_file[10000]) / median(per_file[1000])
+    share = median(shipped) / startup_ms
+    small = f"catalogue per file, 40 files of {file_bytes} B (µs)"
+    return [(small, spread(per_file[40]), "—", "", "report", ""),
+            ("catalogue per file, 10,000 vs 1,000 files (µs)", spread(per_file[10000]),
+             spread(per_file[1000]) + " at 1,000", f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)),
+            ("shipped catalogue, first build in a process (ms)", spread(shipped, digits=2), "—",
+             f"{share * 100:.1f} % of start-up", "≤ 5 %", verdict(share <= 0.05))]
+
+
+def main():
+    results = sys.argv[1]
+    desktop, startup_ms, shipped = desktop_rows(results)
+    rows = (desktop + reaction_rows(results) + rendering_rows(results)
+            + catalogue_rows(results, startup_ms, shipped))
+    header = ("cost", "program: median (min–max)", "floor / reference", "ratio", "target", "")
+    table = [header] + rows
+    widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+    lines = ["| " + " | ".join(cell.ljust(width) for cell, width in zip(row, widths)) + " |" for row in table]
+    lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    text = "\n".join(lines)
+    print(text)
+    with open(os.path.join(results, "table.md"), "w") as out:
+        out.write(text + "\n")
+    missed = [row[0].strip() for row in rows if row[5] == "MISSED"]
+    print(f"\n{len(missed)} target(s) missed" + (": " + "; ".join(missed) if missed else ""))
+
+
+if __name__ == "__main__":
+    main()
