@@ -12,7 +12,6 @@ bool has_json_suffix(const std::filesystem::path& file) {
     return unicode_lower(path_to_utf8(file.filename())).ends_with(".json");
 }
 
-
 } // namespace
 
 ShortcutsLoader::ShortcutsLoader() : ShortcutsLoader(_app_root() / "data" / "shortcuts") {}
@@ -56,8 +55,7 @@ void ShortcutsLoader::_register_payload(const Entry& payload) {
         return;
     }
     for (const auto& name : *names) {
-        if (name.is_string() && !is_blank(name.get_ref<const std::string&>()) &&
-            !raw_number_token(name)) {
+        if (name.is_string() && !is_blank(name.get_ref<const std::string&>()) && !raw_number_token(name)) {
             _by_process_lower[unicode_lower(name.get_ref<const std::string&>())] = payload;
         }
     }

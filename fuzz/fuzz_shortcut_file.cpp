@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Json* names = json_member(*parsed, "process_names");
         if (names && names->is_array()) {
             for (const auto& name : *names) {
-                if (!name.is_string() || is_blank(name.get_ref<const std::string&>()) || raw_number_token(name)) {
+                if (!name.is_string() || is_blank(name.get_ref<const std::string&>()) ||
+                    raw_number_token(name)) {
                     continue;
                 }
                 const auto entry = catalogue.get_shortcuts(name.get_ref<const std::string&>());

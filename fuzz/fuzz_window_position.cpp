@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // What a drag would store for that corner reads back as the same corner.
-    const auto written = parse_json_document(write_settings_text(position_value(position->x(), position->y())));
+    const auto written =
+        parse_json_document(write_settings_text(position_value(position->x(), position->y())));
     FUZZ_CHECK(written && saved_position_from(*written) == position);
 
     const OverlayWindow overlay(nullptr, position);

@@ -27,7 +27,8 @@ std::optional<QString> load_theme(const std::string& theme_name, const std::file
 }
 
 std::string startup_theme_name(const Json& stored_theme) {
-    return stored_theme.is_string() && stored_theme.get_ref<const std::string&>() == "light" ? "light" : "dark";
+    return stored_theme.is_string() && stored_theme.get_ref<const std::string&>() == "light" ? "light"
+                                                                                             : "dark";
 }
 
 QString startup_style_sheet(const ConfigManager& config, const std::filesystem::path& root) {

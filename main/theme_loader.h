@@ -13,7 +13,8 @@ namespace quorvia {
 
 // The whole text of ui/themes/<name>.qss under the application root, read anew at every call;
 // nothing when the file cannot be read or is not UTF-8.
-std::optional<QString> load_theme(const std::string& theme_name, const std::filesystem::path& root = _app_root());
+std::optional<QString> load_theme(const std::string& theme_name,
+                                  const std::filesystem::path& root = _app_root());
 
 // "light" only when the stored value is exactly that text; "dark" for everything else.
 std::string startup_theme_name(const Json& stored_theme);

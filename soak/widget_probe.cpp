@@ -12,7 +12,8 @@ namespace {
 void start_probe() {
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, [] {
-        std::fprintf(stderr, "soak-probe widgets=%lld\n", static_cast<long long>(QApplication::allWidgets().size()));
+        std::fprintf(stderr, "soak-probe widgets=%lld\n",
+                     static_cast<long long>(QApplication::allWidgets().size()));
         std::fflush(stderr);
     });
     timer->start(1000);

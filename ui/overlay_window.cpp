@@ -50,7 +50,8 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
 
 void OverlayWindow::_setup_window() {
     // Not accepting focus keeps the application in front active through clicks and drags on the overlay.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(320, 450);
 }
@@ -122,8 +123,8 @@ void OverlayWindow::update_shortcuts(const Json& data) {
             }
             for (const auto& item : *items) {
                 if (item.is_object()) {
-                    _insert_content(make_shortcut_row(field_text(item, "keys"), field_text(item, "description"),
-                                                      _content_host));
+                    _insert_content(make_shortcut_row(field_text(item, "keys"),
+                                                      field_text(item, "description"), _content_host));
                 }
             }
         }

@@ -29,7 +29,8 @@ QWidget* make_shortcut_row(const QString& keys, const QString& description, QWid
 }
 
 QLabel* make_waiting_message(QWidget* parent) {
-    auto* message = new QLabel(QString::fromUtf8("Ouvre un logiciel supporté\npour voir ses raccourcis."), parent);
+    auto* message =
+        new QLabel(QString::fromUtf8("Ouvre un logiciel supporté\npour voir ses raccourcis."), parent);
     message->setObjectName("Description");
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);

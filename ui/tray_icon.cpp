@@ -11,7 +11,8 @@
 
 namespace quorvia {
 
-TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent)
+TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window,
+                                       QObject* parent)
     : QObject(parent), _overlay(overlay), _settings(settings_window), _tray(new QSystemTrayIcon(this)) {
     QIcon icon = QIcon::fromTheme("applications-office");
     if (icon.isNull()) {

@@ -155,7 +155,7 @@ void XdgAutostartStore::close_key(Handle key) {
 }
 
 XdgAutostartStore::EntryLookup XdgAutostartStore::_entry(Handle key, const std::string& name,
-                                                          Access needed) const {
+                                                         Access needed) const {
     const OpenKey* open = _find(key);
     if (open == nullptr) {
         return {std::nullopt, Status::failure("invalid key handle")};

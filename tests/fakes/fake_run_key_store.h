@@ -21,7 +21,8 @@ public:
     bool fail_open = false;
     bool fail_set = false;
     std::map<std::string, Value> values;
-    std::vector<std::string> calls; // "open:<path>:SetValue", "set:<name>", "delete:<name>", "query:<name>", "close"
+    std::vector<std::string>
+        calls; // "open:<path>:SetValue", "set:<name>", "delete:<name>", "query:<name>", "close"
 
     OpenResult open_key(const std::string& key_path, Access access) override {
         calls.push_back("open:" + key_path + (access == Access::SetValue ? ":SetValue" : ":Read"));

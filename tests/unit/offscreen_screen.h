@@ -19,10 +19,10 @@ inline void use_offscreen_screen(int width, int height) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + path.toUtf8());
 }
 
-#define QUORVIA_TEST_MAIN_WITH_SCREEN(TestClass, width, height)                                             \
-    int main(int argc, char** argv) {                                                                      \
-        use_offscreen_screen(width, height);                                                               \
-        QApplication app(argc, argv);                                                                      \
-        TestClass test;                                                                                    \
-        return QTest::qExec(&test, argc, argv);                                                            \
+#define QUORVIA_TEST_MAIN_WITH_SCREEN(TestClass, width, height)                                              \
+    int main(int argc, char** argv) {                                                                        \
+        use_offscreen_screen(width, height);                                                                 \
+        QApplication app(argc, argv);                                                                        \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

@@ -18,7 +18,8 @@
 struct ShellFixture {
     QTemporaryDir root;
     QTemporaryDir appdata;
-    std::shared_ptr<quorvia::FakeForegroundPlatform> windows = std::make_shared<quorvia::FakeForegroundPlatform>();
+    std::shared_ptr<quorvia::FakeForegroundPlatform> windows =
+        std::make_shared<quorvia::FakeForegroundPlatform>();
     quorvia::FakeRunKeyStore run_key;
     std::unique_ptr<quorvia::ConfigManager> config;
     std::unique_ptr<quorvia::ShellController> shell;

@@ -81,16 +81,20 @@ private Q_SLOTS:
     }
 
     void values_are_written_back_unchanged() {
-        write_all(_file, "{\"launch_at_startup\": [1, {\"b\": 2, \"a\": []}, {}], \"theme\": \"caf\xC3\xA9 \\\" \\\\ "
-                         "\\u0001\x7F\xC2\x85\", \"window_position\": {\"y\": 1.5, \"x\": -3, \"z\": 123456789012345678901234567890}}");
+        write_all(
+            _file,
+            "{\"launch_at_startup\": [1, {\"b\": 2, \"a\": []}, {}], \"theme\": \"caf\xC3\xA9 \\\" \\\\ "
+            "\\u0001\x7F\xC2\x85\", \"window_position\": {\"y\": 1.5, \"x\": -3, \"z\": "
+            "123456789012345678901234567890}}");
         ConfigManager config;
         QVERIFY(config.set("theme", config.get("theme")).ok());
         QCOMPARE(read_all(_file),
-                 QByteArray("{\r\n  \"theme\": \"caf\xC3\xA9 \\\" \\\\ \\u0001\x7F\xC2\x85\",\r\n"
-                            "  \"window_position\": {\r\n    \"y\": 1.5,\r\n    \"x\": -3,\r\n"
-                            "    \"z\": 123456789012345678901234567890\r\n  },\r\n"
-                            "  \"launch_at_startup\": [\r\n    1,\r\n    {\r\n      \"b\": 2,\r\n      \"a\": []\r\n"
-                            "    },\r\n    {}\r\n  ]\r\n}"));
+                 QByteArray(
+                     "{\r\n  \"theme\": \"caf\xC3\xA9 \\\" \\\\ \\u0001\x7F\xC2\x85\",\r\n"
+                     "  \"window_position\": {\r\n    \"y\": 1.5,\r\n    \"x\": -3,\r\n"
+                     "    \"z\": 123456789012345678901234567890\r\n  },\r\n"
+                     "  \"launch_at_startup\": [\r\n    1,\r\n    {\r\n      \"b\": 2,\r\n      \"a\": []\r\n"
+                     "    },\r\n    {}\r\n  ]\r\n}"));
     }
 
     void unreadable_files_leave_defaults_data() {
@@ -118,7 +122,8 @@ private Q_SLOTS:
     }
 
     void members_are_taken_dropped_and_reordered() {
-        write_all(_file, "{\n\"extra\": 1,\n      \"launch_at_startup\": null, \"theme\": \"light\", \"theme\": 5}");
+        write_all(_file,
+                  "{\n\"extra\": 1,\n      \"launch_at_startup\": null, \"theme\": \"light\", \"theme\": 5}");
         ConfigManager config;
         QCOMPARE_JSON(config.get("theme"), Json(5));
         QVERIFY(config.get("launch_at_startup").is_null());

@@ -23,9 +23,11 @@ const QString waiting = QString::fromUtf8("W:Ouvre un logiciel supporté\npour v
 Json entry_with_rows(int rows) {
     Json items = Json::array();
     for (int i = 0; i < rows; ++i) {
-        items.push_back({{"keys", "Ctrl+" + std::to_string(i)}, {"description", "Action numéro " + std::to_string(i)}});
+        items.push_back(
+            {{"keys", "Ctrl+" + std::to_string(i)}, {"description", "Action numéro " + std::to_string(i)}});
     }
-    return Json{{"app_name", "Long"}, {"shortcuts", Json::array({Json{{"category", "Tout"}, {"items", items}}})}};
+    return Json{{"app_name", "Long"},
+                {"shortcuts", Json::array({Json{{"category", "Tout"}, {"items", items}}})}};
 }
 
 void press(QWidget* widget, Qt::MouseButton button, QPoint at) {
@@ -99,18 +101,21 @@ private Q_SLOTS:
             << QStringList{"C:Fichier", "R:Ctrl+S|Enregistrer", "R:Ctrl+Maj+S|Enregistrer sous", "C:Édition",
                            "R:Ctrl+Z|Annuler"};
         QTest::addRow("non-objects skipped")
-            << QByteArray(R"({"app_name": "A", "shortcuts": ["x", {"category": "Un", "items": [1, {"keys": "F1"}, null]},
+            << QByteArray(
+                   R"({"app_name": "A", "shortcuts": ["x", {"category": "Un", "items": [1, {"keys": "F1"}, null]},
                    5, null, {"category": "Deux"}]})")
             << "A" << QStringList{"C:Un", "R:F1|", "C:Deux"};
         QTest::addRow("missing and empty values")
             << QByteArray(R"({"app_name": "", "shortcuts": [{"items": [{"description": "Seule"}]},
                                                           {"category": null, "items": "pas une liste"}]})")
             << "Application" << QStringList{"C:", "R:|Seule", "C:"};
-        QTest::addRow("no shortcuts") << QByteArray(R"({"app_name": null})") << "Application" << QStringList{};
-        QTest::addRow("shortcuts not an array") << QByteArray(R"({"app_name": "S", "shortcuts": "texte"})") << "S"
-                                                << QStringList{};
+        QTest::addRow("no shortcuts")
+            << QByteArray(R"({"app_name": null})") << "Application" << QStringList{};
+        QTest::addRow("shortcuts not an array")
+            << QByteArray(R"({"app_name": "S", "shortcuts": "texte"})") << "S" << QStringList{};
         QTest::addRow("numbers and literals as text")
-            << QByteArray(R"({"app_name": -42, "shortcuts": [{"category": 7, "items": [{"keys": true, "description": 1.5}]}]})")
+            << QByteArray(
+                   R"({"app_name": -42, "shortcuts": [{"category": 7, "items": [{"keys": true, "description": 1.5}]}]})")
             << "-42" << QStringList{"C:7", "R:true|1.5"};
     }
     void renders_entries() {

@@ -16,8 +16,12 @@ using namespace quorvia;
 
 namespace {
 
-QComboBox* selector(SettingsWindow& window) { return window.findChild<QComboBox*>(); }
-QCheckBox* check_box(SettingsWindow& window) { return window.findChild<QCheckBox*>(); }
+QComboBox* selector(SettingsWindow& window) {
+    return window.findChild<QComboBox*>();
+}
+QCheckBox* check_box(SettingsWindow& window) {
+    return window.findChild<QCheckBox*>();
+}
 
 } // namespace
 
@@ -51,10 +55,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("theme_index");
         QTest::addColumn<bool>("ticked");
-        QTest::addRow("light, string false") << QByteArray(R"({"theme": "light", "launch_at_startup": "false"})") << 1 << true;
+        QTest::addRow("light, string false")
+            << QByteArray(R"({"theme": "light", "launch_at_startup": "false"})") << 1 << true;
         QTest::addRow("Light, 1") << QByteArray(R"({"theme": "Light", "launch_at_startup": 1})") << 0 << true;
         QTest::addRow("5, false") << QByteArray(R"({"theme": 5, "launch_at_startup": false})") << 0 << false;
-        QTest::addRow("null, null") << QByteArray(R"({"theme": null, "launch_at_startup": null})") << 0 << false;
+        QTest::addRow("null, null") << QByteArray(R"({"theme": null, "launch_at_startup": null})") << 0
+                                    << false;
         QTest::addRow("absent, 0") << QByteArray(R"({"launch_at_startup": 0})") << 0 << false;
         QTest::addRow("empty string") << QByteArray(R"({"launch_at_startup": ""})") << 0 << false;
         QTest::addRow("empty array") << QByteArray(R"({"launch_at_startup": []})") << 0 << false;

@@ -88,7 +88,8 @@ private Q_SLOTS:
         QTest::mouseMove(title, QPoint(25, 15));
         QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(25, 15));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("\"window_position\": {\r\n    \"x\": 120,\r\n    \"y\": 110\r\n  },"));
+        QVERIFY(
+            file.readAll().contains("\"window_position\": {\r\n    \"x\": 120,\r\n    \"y\": 110\r\n  },"));
     }
 
     void login_entry_follows_the_stored_choice_data() {

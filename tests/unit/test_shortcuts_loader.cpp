@@ -60,7 +60,8 @@ private Q_SLOTS:
         QTest::addRow("trailing value") << entry(R"(["bad.exe"])") + " {}";
         // Deep enough to exhaust the stack of anything that copies or prints it recursively.
         QTest::addRow("nested too deep") << QByteArray(R"({"process_names": ["bad.exe"], "deep": )") +
-                                                QByteArray(20000, '[') + QByteArray(20000, ']') + R"(, "after": 1})";
+                                                QByteArray(20000, '[') + QByteArray(20000, ']') +
+                                                R"(, "after": 1})";
     }
     void unreadable_files_are_skipped() {
         QFETCH(QByteArray, bytes);
@@ -78,11 +79,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("names");
         QTest::addColumn<QString>("lookup");
         QTest::addColumn<bool>("found");
-        QTest::addRow("only valid element") << QByteArray(R"([5, "", "   ", null, "ok.exe"])") << "ok.exe" << true;
+        QTest::addRow("only valid element")
+            << QByteArray(R"([5, "", "   ", null, "ok.exe"])") << "ok.exe" << true;
         QTest::addRow("blank not registered") << QByteArray(R"(["   "])") << "   " << false;
         QTest::addRow("leading space kept") << QByteArray(R"([" notepad.exe"])") << "notepad.exe" << false;
-        QTest::addRow("leading space found as written") << QByteArray(R"([" notepad.exe"])") << " notepad.exe" << true;
-        QTest::addRow("upper in file, lower asked") << QByteArray(R"(["Notepad.EXE"])") << "notepad.exe" << true;
+        QTest::addRow("leading space found as written")
+            << QByteArray(R"([" notepad.exe"])") << " notepad.exe" << true;
+        QTest::addRow("upper in file, lower asked")
+            << QByteArray(R"(["Notepad.EXE"])") << "notepad.exe" << true;
         QTest::addRow("all upper asked") << QByteArray(R"(["Notepad.EXE"])") << "NOTEPAD.EXE" << true;
         QTest::addRow("mixed asked") << QByteArray(R"(["Notepad.EXE"])") << "Notepad.exe" << true;
         QTest::addRow("no suffix added") << QByteArray(R"(["Notepad.EXE"])") << "notepad" << false;
@@ -128,8 +132,9 @@ private Q_SLOTS:
 
     void entry_is_kept_whole() {
         QTemporaryDir dir;
-        write_file(dir.filePath("app.json"),
-                   R"({"process_names": ["x.exe"], "shortcuts": "not blocks", "extra": 1, "app_name": "A", "app_name": "B"})");
+        write_file(
+            dir.filePath("app.json"),
+            R"({"process_names": ["x.exe"], "shortcuts": "not blocks", "extra": 1, "app_name": "A", "app_name": "B"})");
         write_file(dir.filePath("nameless.json"), R"({"app_name": "Nobody", "shortcuts": []})");
         ShortcutsLoader catalogue(dir.path().toStdString());
         const auto found = catalogue.get_shortcuts("x.exe");

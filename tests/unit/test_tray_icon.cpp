@@ -26,7 +26,8 @@ QAction* menu_action(TrayIconController& tray, const QString& text) {
     return nullptr;
 }
 
-void click_icon(TrayIconController& tray, QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger) {
+void click_icon(TrayIconController& tray,
+                QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Trigger) {
     Q_EMIT tray.tray()->activated(reason);
 }
 
@@ -39,7 +40,8 @@ private Q_SLOTS:
     void placeholder_icon_pixels() {
         const QImage image = TrayIconController::_build_placeholder_icon().toImage();
         QCOMPARE(image.size(), QSize(64, 64));
-        for (const QPoint margin : {QPoint(0, 0), QPoint(3, 3), QPoint(63, 63), QPoint(60, 3), QPoint(32, 2)}) {
+        for (const QPoint margin :
+             {QPoint(0, 0), QPoint(3, 3), QPoint(63, 63), QPoint(60, 3), QPoint(32, 2)}) {
             QCOMPARE(qAlpha(image.pixel(margin)), 0);
         }
         QCOMPARE(QColor(image.pixel(32, 32)), QColor("#7C3AED"));
@@ -69,8 +71,8 @@ private Q_SLOTS:
         for (QAction* action : tray.menu()->actions()) {
             entries << (action->isSeparator() ? QString("---") : action->text());
         }
-        QCOMPARE(entries, (QStringList{QString::fromUtf8("Afficher l'overlay"), QString::fromUtf8("Paramètres"), "---",
-                                       "Quitter"}));
+        QCOMPARE(entries, (QStringList{QString::fromUtf8("Afficher l'overlay"),
+                                       QString::fromUtf8("Paramètres"), "---", "Quitter"}));
     }
 
     void click_toggles_without_touching_the_close_flag() {
