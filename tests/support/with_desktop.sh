@@ -118,16 +118,21 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export XDG_SESSION_TYPE=x11
 
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: otherwise the server starts over each time its last client leaves, and refuses whoever connects
+# meanwhile, such as a window manager coming up just as a readiness probe disconnects.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for Xvfb "${pids[-1]}" "$work/xvfb.log" grep -q '^[0-9][0-9]*$' "$work/display"
 export DISPLAY=":$(cat "$work/display")"
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# openbox announces itself (_NET_SUPPORTING_WM_CHECK, _NET_WORKAREA) long before its event loop runs. An event
+# that arrives in between, such as the map request of a client started at once, can be left in openbox's own
+# queue, where the loop does not look until some other event comes in: on a quiet desktop the window then
+# never appears. The --startup command runs only once nothing is left of the start but entering the loop.
+[[ "$work" != *"'"* ]] || fail "the temporary folder $work has a quote in its name"
+openbox --sm-disable --startup "touch '$work/openbox.ready'" >"$work/openbox.log" 2>&1 &
 pids+=($!)
-# openbox publishes _NET_SUPPORTING_WM_CHECK before it handles map requests; the work area comes after.
-wait_for openbox "${pids[-1]}" "$work/openbox.log" \
-    sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && xprop -root _NET_WORKAREA | grep -q "= "'
+wait_for openbox "${pids[-1]}" "$work/openbox.log" test -e "$work/openbox.ready"
 
 if ((tray)); then
     trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \

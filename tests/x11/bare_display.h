@@ -19,12 +19,14 @@ class BareDisplay {
 public:
     explicit BareDisplay(const QStringList& server_options = {}) {
         _server.setProgram("Xvfb");
+        // -noreset: without it the server starts over, refusing whoever connects meanwhile, each time its
+        // last client leaves.
         _server.setArguments(
-            QStringList{"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"} +
+            QStringList{"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"} +
             server_options);
-        _server.setStandardErrorFile(QProcess::nullDevice());
         _server.start();
         if (!_server.waitForStarted(10000)) {
+            _problem = QStringLiteral("Xvfb did not start");
             return;
         }
         // The server writes its display number once it accepts connections.
@@ -33,11 +35,14 @@ public:
         bool ok = false;
         const int number = QString::fromLatin1(_server.readLine()).trimmed().toInt(&ok);
         if (!ok) {
+            _problem = QStringLiteral("Xvfb gave no display number; it said: ") +
+                       QString::fromLocal8Bit(_server.readAllStandardError());
             return;
         }
         _name = QStringLiteral(":%1").arg(number);
         _connection = xcb_connect(_name.toLatin1().constData(), nullptr);
         if (xcb_connection_has_error(_connection)) {
+            _problem = QStringLiteral("cannot connect to the new Xvfb on ") + _name;
             return;
         }
         _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
@@ -47,6 +52,8 @@ public:
     ~BareDisplay() { stop(); }
 
     bool ready() const { return _root != XCB_WINDOW_NONE; }
+    // Why the server is not ready, for a failure message.
+    const QString& problem() const { return _problem; }
     const QString& name() const { return _name; }
     xcb_window_t root() const { return _root; }
 
@@ -115,6 +122,7 @@ public:
 private:
     QProcess _server;
     xcb_window_t _root = XCB_WINDOW_NONE;
+    QString _problem;
     QString _name;
     xcb_connection_t* _connection = nullptr;
 };

@@ -57,9 +57,15 @@ std::optional<QString> xdotool(const QStringList& arguments) {
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }
 
-// Brings a window to the front through the window manager, as a pager does.
+// Brings a window to the front through the window manager, as a pager does, and waits until the window
+// manager names it the active window. Not with xdotool's --sync: between two windows openbox names no active
+// window for a moment, and xdotool takes that for an error, stops waiting and still exits with success.
 bool activate(WindowId window) {
-    return xdotool({"windowactivate", "--sync", QString::number(window)}).has_value();
+    const QString id = QString::number(window);
+    if (!xdotool({"windowactivate", id})) {
+        return false;
+    }
+    return QTest::qWaitFor([&] { return xdotool({"getactivewindow"}) == id; }, 10000);
 }
 
 } // namespace
@@ -111,7 +117,7 @@ private Q_SLOTS:
         _platform = std::make_unique<X11ForegroundPlatform>();
 
         _bare = std::make_unique<BareDisplay>();
-        QVERIFY2(_bare->ready(), "a second Xvfb did not start");
+        QVERIFY2(_bare->ready(), qPrintable("a second Xvfb is not ready: " + _bare->problem()));
         BareDisplay& bare = *_bare;
         const auto framed = [&](const QString& name) {
             const xcb_window_t frame = bare.create_window(bare.root());
@@ -319,7 +325,7 @@ private Q_SLOTS:
 
     void owner_from_the_window_without_x_resource() {
         BareDisplay bare({"-extension", "X-Resource"});
-        QVERIFY(bare.ready());
+        QVERIFY2(bare.ready(), qPrintable(bare.problem()));
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", bare.name());
         DemoClient with_pid(QUORVIA_DEMO_WINDOW, {"Avec pid"}, environment);
