@@ -53,19 +53,6 @@ def accessible_objects(pid):
     return sum(1 for _ in overlay.descendants()) if overlay else None
 
 
-def drag_overlay(program, delta):
-    start = program.overlay_info()
-    grip = (start["x"] + 60, start["y"] + 20)
-    target = (start["x"] + delta[0], start["y"] + delta[1])
-    x_desktop.mouse_move(*grip)
-    x_desktop.mouse_down()
-    for step in range(1, 5):
-        x_desktop.mouse_move(grip[0] + delta[0] * step // 4, grip[1] + delta[1] * step // 4)
-    wait_until(lambda: (program.overlay_info() or {}).get("x") == target[0], timeout=3)
-    x_desktop.mouse_up()
-    return target
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--duration", type=float, required=True)
@@ -112,7 +99,7 @@ def main():
             elif now >= next_drag:
                 before = s.read_config()
                 drag_sign = -drag_sign
-                drag_overlay(program, (60 * drag_sign, 30 * drag_sign))
+                program.drag_overlay((60 * drag_sign, 30 * drag_sign))
                 counts["drags"] += 1
                 if wait_until(lambda: s.read_config() != before, timeout=3):
                     counts["written drags"] += 1

@@ -123,6 +123,20 @@ class Program:
         window = self.overlay_window()
         return x_desktop.window_info(window) if window else None
 
+    def drag_overlay(self, delta, steps=6):
+        """Drags the overlay by its title with the mouse; returns where its top-left corner is dropped."""
+        start = self.overlay_info()
+        grip = (start["x"] + 60, start["y"] + 20)
+        target = (start["x"] + delta[0], start["y"] + delta[1])
+        x_desktop.mouse_move(*grip)
+        x_desktop.mouse_down()
+        for step in range(1, steps + 1):
+            x_desktop.mouse_move(grip[0] + delta[0] * step // steps, grip[1] + delta[1] * step // steps)
+        wait_until(lambda: (self.overlay_info() or {}).get("x") == target[0]
+                   and self.overlay_info().get("y") == target[1])
+        x_desktop.mouse_up()
+        return target
+
     def overlay_visible(self):
         info = self.overlay_info()
         return bool(info and info["viewable"])

@@ -10,27 +10,10 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-import x_desktop  # noqa: E402
 from scenario import Scenario, settings_bytes  # noqa: E402
 from x_desktop import holds_for, wait_until  # noqa: E402
 
 STEADY = 1.0
-
-
-def drag_overlay(program, delta):
-    """Drags the overlay by its title; returns where its top-left corner should be dropped."""
-    start = program.overlay_info()
-    grip = (start["x"] + 60, start["y"] + 20)
-    target = (start["x"] + delta[0], start["y"] + delta[1])
-    x_desktop.mouse_move(*grip)
-    x_desktop.mouse_down()
-    steps = 6
-    for step in range(1, steps + 1):
-        x_desktop.mouse_move(grip[0] + delta[0] * step // steps, grip[1] + delta[1] * step // steps)
-    wait_until(lambda: (program.overlay_info() or {}).get("x") == target[0]
-               and program.overlay_info().get("y") == target[1])
-    x_desktop.mouse_up()
-    return target
 
 
 def fill_up(folder):
@@ -76,7 +59,7 @@ def main():
             program = s.start_program()
 
             with s.part("a drag with space left"):
-                first = drag_overlay(program, (-300, -100))
+                first = program.drag_overlay((-300, -100))
                 old = settings_bytes("dark", first, True)
                 s.check(wait_until(lambda: s.read_config() == old), "the release writes config.json",
                         f"{s.read_config()!r}")
@@ -86,7 +69,7 @@ def main():
                 s.check(not one_byte_fits(s.appdata), "not one more byte fits on the settings file's disk")
 
             with s.part("a drag on the full disk"):
-                second = drag_overlay(program, (120, 60))
+                second = program.drag_overlay((120, 60))
                 s.check(holds_for(program.running, STEADY), "the program goes on after its write failed",
                         program.log())
                 info = program.overlay_info()
@@ -98,7 +81,7 @@ def main():
 
             with s.part("space comes back"):
                 os.remove(filler)
-                third = drag_overlay(program, (40, 30))
+                third = program.drag_overlay((40, 30))
                 new = settings_bytes("dark", third, True)
                 s.check(wait_until(lambda: s.read_config() == new),
                         "the next drag's write succeeds, with the newest position", f"{s.read_config()!r}")
