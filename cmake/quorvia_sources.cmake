@@ -51,6 +51,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_foreground.cpp platform/wayland/session_foreground.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/linux/proc_executable_name.cpp platform/linux/proc_executable_name.h
+    platform/linux/local_stream.cpp platform/linux/local_stream.h
     platform/wayland/common/reported_focus_platform.cpp platform/wayland/common/reported_focus_platform.h
     platform/wayland/common/reported_window.h
     platform/wayland/common/unix_stream_socket.cpp platform/wayland/common/unix_stream_socket.h

@@ -38,6 +38,11 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
 // variable is unset or empty.
 std::optional<std::filesystem::path> environment_path(const char* name);
 
+// Whether `folder` is a folder of the user's own (not a link to one) that no other user may write in: a
+// place where nobody else can have put, replaced or renamed anything. On Windows every existing folder
+// counts, the per-user folders the program uses being private there.
+bool is_private_folder(const std::filesystem::path& folder);
+
 // The user's home folder: HOME when it names an absolute path, else the account's home from the system's
 // user database; nothing when neither names a folder.
 std::optional<std::filesystem::path> user_home_folder();

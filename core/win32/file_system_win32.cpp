@@ -79,6 +79,11 @@ std::optional<std::filesystem::path> environment_path(const char* name) {
     return std::filesystem::path(value);
 }
 
+bool is_private_folder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(folder, error));
+}
+
 std::optional<std::filesystem::path> user_home_folder() {
     if (auto profile = environment_path("USERPROFILE")) {
         return profile;
