@@ -22,15 +22,24 @@ void release(std::string& buffer) {
     std::string().swap(buffer);
 }
 
-// Deleted once back in the event loop: this may run inside the notifier's own signal.
-void retire(std::unique_ptr<QSocketNotifier>& notifier) {
+} // namespace
+
+std::optional<sockaddr_un> unix_socket_address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier) {
     if (notifier) {
         notifier->setEnabled(false);
         notifier.release()->deleteLater();
     }
 }
-
-} // namespace
 
 LocalStream::LocalStream(StreamLimits limits) : _limits(limits) {}
 
@@ -40,18 +49,16 @@ LocalStream::~LocalStream() {
 
 bool LocalStream::connect_to(const std::string& path) {
     close();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
+    const auto address = unix_socket_address(path);
+    if (!address) {
         return false;
     }
-    std::memcpy(address.sun_path, path.data(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
     // A local connect either succeeds at once or fails at once (EAGAIN when the listener's queue is full).
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         ::close(fd);
         return false;
     }
@@ -62,6 +69,15 @@ bool LocalStream::connect_to(const std::string& path) {
 void LocalStream::adopt(int fd) {
     close();
     _fd = fd;
+}
+
+std::optional<uid_t> LocalStream::peer_user() const {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (_fd < 0 || ::getsockopt(_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return std::nullopt;
+    }
+    return peer.uid;
 }
 
 bool LocalStream::send(std::string_view bytes) {
@@ -113,8 +129,8 @@ void LocalStream::read_in_event_loop(Reader reader, EndHandler ended) {
 }
 
 void LocalStream::close() {
-    retire(_read_notifier);
-    retire(_write_notifier);
+    retire_notifier(_read_notifier);
+    retire_notifier(_write_notifier);
     if (_fd >= 0) {
         ::close(_fd);
         _fd = -1;

@@ -8,9 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+#include <sys/un.h>
+
 class QSocketNotifier;
 
 namespace quorvia {
+
+// The address of the Unix socket at `path`; nothing when the path is empty or too long for one.
+std::optional<sockaddr_un> unix_socket_address(const std::string& path);
+// Stops a notifier and deletes it once back in the event loop, as this may run inside its own signal.
+void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier);
 
 // What one peer on a local socket may make the program read and hold. Every socket the program reads goes
 // through a LocalStream with such limits, so that no peer, however fast or however large its messages, can
@@ -58,6 +66,8 @@ public:
     // Takes over a connected socket, such as one a listening socket accepted.
     void adopt(int fd);
     bool is_open() const { return _fd >= 0; }
+    // The user the process at the other end runs as, as the system tells it; nothing when closed.
+    std::optional<uid_t> peer_user() const;
 
     // Sends the bytes, or queues what the peer does not take at once; false when the connection is closed
     // or more than max_outgoing bytes would be waiting.

@@ -252,11 +252,12 @@ class Scenario(ScenarioChecks):
         """Starts another copy of the program (an install elsewhere), like start_program."""
         return self._start(path, args, {})
 
-    def start_program_env(self, *args, **variables):
-        """Starts the program with some variables of its environment replaced, or removed when None."""
-        return self._start(self.program_path, args, variables)
+    def start_program_env(self, *args, cwd=None, **variables):
+        """Starts the program with some variables of its environment replaced, or removed when None, and in
+        another current folder than the home when cwd is given."""
+        return self._start(self.program_path, args, variables, cwd)
 
-    def _start(self, path, args, variables):
+    def _start(self, path, args, variables, cwd=None):
         self._program_count += 1
         log_path = os.path.join(self.shots, f"program-{self._program_count}.log")
         log = open(log_path, "w")
@@ -267,7 +268,7 @@ class Scenario(ScenarioChecks):
             else:
                 env[name] = value
         process = self._spawn([path, *args], env=env, stdout=log,
-                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=self.home)
+                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         log.close()
         program = Program(self, process, log_path)
         ready = wait_until(lambda: not program.running() or screen_reader.overlay(program.pid) is not None,
@@ -276,7 +277,7 @@ class Scenario(ScenarioChecks):
             raise AssertionError(f"the program did not come up (status {process.poll()}):\n{program.log()}")
         return program
 
-    def run_program(self, *args, timeout=30, **variables):
+    def run_program(self, *args, timeout=30, cwd=None, **variables):
         """Runs the program to its end (a start that hands over or refuses); returns (status, output)."""
         env = self.program_environment()
         for name, value in variables.items():
@@ -285,7 +286,7 @@ class Scenario(ScenarioChecks):
             else:
                 env[name] = value
         done = subprocess.run([self.program_path, *args], env=env, capture_output=True, timeout=timeout,
-                              stdin=subprocess.DEVNULL, cwd=self.home)
+                              stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         return done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace")
 
     def start_application(self, name, title=None, options=()):
