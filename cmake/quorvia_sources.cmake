@@ -13,6 +13,7 @@ set(QUORVIA_LAYER_core
     core/foreground_platform.h
     core/json_document.cpp core/json_document.h
     core/settings.cpp core/settings.h
+    core/settings_table.cpp core/settings_table.h
     core/settings_location.cpp core/settings_location.h
     core/settings_writer.cpp core/settings_writer.h
     core/sheet_builder.cpp core/sheet_builder.h

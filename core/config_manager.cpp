@@ -1,6 +1,7 @@
 #include "core/config_manager.h"
 
 #include "core/file_system.h"
+#include "core/settings_table.h"
 #include "core/settings_writer.h"
 #include "core/text.h"
 
@@ -9,8 +10,6 @@
 #include <system_error>
 
 namespace quorvia {
-
-const Json kDefaults = {{"theme", "dark"}, {"window_position", nullptr}, {"launch_at_startup", true}};
 
 namespace {
 
@@ -84,7 +83,7 @@ Status keep_aside(const fs::path& file) {
 
 ConfigManager::ConfigManager() : ConfigManager(settings_location()) {}
 
-ConfigManager::ConfigManager(std::optional<SettingsLocation> location) : _data(kDefaults) {
+ConfigManager::ConfigManager(std::optional<SettingsLocation> location) : _data(settings_defaults()) {
     if (location) {
         _path = std::move(location->file);
         _home = std::move(location->home);
@@ -116,9 +115,9 @@ void ConfigManager::_load() {
 }
 
 void ConfigManager::_take_in(const Json& parsed) {
-    _data = kDefaults;
+    _data = settings_defaults();
     for (const auto& [key, value] : parsed.items()) {
-        if (kDefaults.contains(key)) {
+        if (settings_defaults().contains(key)) {
             _data[key] = value;
         }
     }

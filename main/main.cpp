@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     // still name the program's path, not the deleted file.
     const auto executable = quorvia::own_executable_path();
     const auto root = quorvia::app_root(executable.value_or(std::filesystem::path()));
-    const QString qss = quorvia::startup_style_sheet(quorvia::Settings(config).theme(), root);
+    const QString qss = quorvia::startup_style_sheet(quorvia::Settings(config).get(quorvia::setting::theme), root);
 
     quorvia::prepare_gui_session();
     quorvia::prepare_widget_painting();

@@ -39,7 +39,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     connect(_shortcut_watcher.get(), &ShortcutFoldersWatcher::folders_changed, this,
             &ShellController::_on_shortcut_files_changed);
 
-    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->window_position());
+    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->get(setting::window_position));
     _overlay->apply_theme(qss);
 
     _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
@@ -47,7 +47,9 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
 
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
-        if (const Status saved = _settings->set_window_position(QPoint(x, y)); !saved) {
+        if (const Status saved =
+                _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
+            !saved) {
             std::fprintf(stderr, "quorvia: %s\n", saved.error().c_str());
         }
     });
