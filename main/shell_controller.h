@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QApplication;
@@ -66,6 +67,8 @@ private:
     void _report_failure(const QString& message);
     ShortcutsLoader::Entry _entry_for(const ForegroundApp& app) const;
     void _on_shortcut_files_changed();
+    // Says once for each folder that it holds more shortcut files than are read.
+    void _tell_of_folders_cut_short();
     // Renders the application shown again from the catalogue as it now reads, when that changes the view.
     void _show_again();
 
@@ -82,6 +85,7 @@ private:
     // the waiting message); nothing before the first application is routed.
     std::optional<ForegroundApp> _shown_app;
     ShortcutsLoader::Entry _shown_entry;
+    std::set<std::filesystem::path> _told_cut_short;
 };
 
 } // namespace quorvia
