@@ -26,10 +26,11 @@ LockFile::Result LockFile::take() {
     if (_fd >= 0) {
         return Result::taken;
     }
-    // A holder that ends removes the file before giving the lock back: a lock taken on the file it
-    // removed would be a lock on nothing, so the lock counts only on the file that has the name.
+    // Opened for writing only: nothing is ever read from it. A holder that ends removes the file before
+    // giving the lock back: a lock taken on the file it removed would be a lock on nothing, so the lock
+    // counts only on the file that has the name.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        const int fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
             return Result::failed;
         }
