@@ -46,17 +46,10 @@ int main(int argc, char* argv[]) {
     }
 
     const auto foreground = quorvia::make_foreground_platform();
-    QString limitation;
-    if (foreground.limitation) {
-        std::fprintf(stderr, "quorvia : %s\n", foreground.limitation->c_str());
-        limitation = QString::fromStdString(*foreground.limitation);
-    }
     const auto startup = quorvia::make_startup_registry();
     quorvia::ShellController shell(
-        {*foreground.platform, *startup, root, quorvia::platform_name(),
-         QString::fromUtf8(quorvia::startup_label()),
-         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; },
-         limitation});
+        {*foreground, *startup, root, quorvia::platform_name(), QString::fromUtf8(quorvia::startup_label()),
+         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; }});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);
