@@ -53,7 +53,9 @@ set(QUORVIA_LAYER_platform_linux
     platform/xdg/app_id_names.cpp platform/xdg/app_id_names.h
     platform/xdg/desktop_entry.cpp platform/xdg/desktop_entry.h
     platform/xdg/xdg_startup_registry.cpp platform/xdg/xdg_startup_registry.h
+    platform/wayland/session_bus_question.cpp platform/wayland/session_bus_question.h
     platform/wayland/session_foreground.cpp platform/wayland/session_foreground.h
+    platform/wayland/session_foreground_platform.cpp platform/wayland/session_foreground_platform.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/linux/proc_executable_name.cpp platform/linux/proc_executable_name.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
@@ -62,9 +64,10 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/request_server.cpp platform/linux/request_server.h
     platform/linux/unix_instance_channel.cpp platform/linux/unix_instance_channel.h
     platform/linux/termination_requests_linux.cpp
+    platform/wayland/common/bus_call.cpp platform/wayland/common/bus_call.h
+    platform/wayland/common/reconnect_schedule.cpp platform/wayland/common/reconnect_schedule.h
     platform/wayland/common/reported_focus_platform.cpp platform/wayland/common/reported_focus_platform.h
     platform/wayland/common/reported_window.h
-    platform/wayland/common/unix_stream_socket.cpp platform/wayland/common/unix_stream_socket.h
     platform/wayland/gnome_shell/gnome_focus_listener.h
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.cpp
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.h

@@ -22,7 +22,8 @@ int main(int argc, char* argv[]) {
     // still name the program's path, not the deleted file.
     const auto executable = quorvia::own_executable_path();
     const auto root = quorvia::app_root(executable.value_or(std::filesystem::path()));
-    const QString qss = quorvia::startup_style_sheet(quorvia::Settings(config).get(quorvia::setting::theme), root);
+    const QString qss =
+        quorvia::startup_style_sheet(quorvia::Settings(config).get(quorvia::setting::theme), root);
 
     quorvia::prepare_gui_session();
     quorvia::prepare_widget_painting();
@@ -61,17 +62,10 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &quorvia::SingleInstance::release);
 
     const auto foreground = quorvia::make_foreground_platform();
-    QString limitation;
-    if (foreground.limitation) {
-        std::fprintf(stderr, "quorvia : %s\n", foreground.limitation->c_str());
-        limitation = QString::fromStdString(*foreground.limitation);
-    }
     const auto startup = quorvia::make_startup_registry();
     quorvia::ShellController shell(
-        {*foreground.platform, *startup, root, quorvia::platform_name(),
-         QString::fromUtf8(quorvia::startup_label()),
-         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; },
-         limitation});
+        {*foreground, *startup, root, quorvia::platform_name(), QString::fromUtf8(quorvia::startup_label()),
+         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; }});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

@@ -18,6 +18,7 @@ ShellController::ShellController(ShellServices services) : _services(std::move(s
 
 ShellController::~ShellController() {
     // The icon and the detector refer to the windows: they go first.
+    _services.foreground.watch_notices({});
     _tray.reset();
     _detector.reset();
 }
@@ -66,9 +67,11 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground);
 
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
-    if (!_services.limitation.isEmpty()) {
-        _tray->add_note(_services.limitation);
-    }
+    // What the user should know of this desktop, said once on standard error and kept in the tooltip.
+    _services.foreground.watch_notices([this](const std::string& sentence) {
+        std::fprintf(stderr, "quorvia : %s\n", sentence.c_str());
+        _tray->add_note(QString::fromStdString(sentence));
+    });
     connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
     _tell_of_folders_cut_short();
 

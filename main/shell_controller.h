@@ -37,7 +37,6 @@ struct ShellServices {
     std::string platform_name;                   // "windows" or "linux"
     QString startup_label;                       // the settings window's launch-at-login text
     StartupManager::ExecutableSource executable; // the file a login entry starts
-    QString limitation; // what the tray's tooltip adds about this desktop, if anything
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.

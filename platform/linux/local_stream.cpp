@@ -119,6 +119,7 @@ bool LocalStream::send(std::string_view bytes) {
 void LocalStream::read_in_event_loop(Reader reader, EndHandler ended) {
     _reader = std::move(reader);
     _ended = std::move(ended);
+    _answered = nullptr;
     if (_fd < 0 || _read_notifier) {
         return;
     }
@@ -126,6 +127,12 @@ void LocalStream::read_in_event_loop(Reader reader, EndHandler ended) {
     _bytes_this_second = 0;
     _read_notifier = std::make_unique<QSocketNotifier>(_fd, QSocketNotifier::Read);
     QObject::connect(_read_notifier.get(), &QSocketNotifier::activated, [this] { _on_readable(); });
+}
+
+void LocalStream::read_one_answer(AnswerHandler answered, EndHandler ended) {
+    // Nothing is whole before the end: what arrives is only held, up to max_buffered.
+    read_in_event_loop([](std::string_view) -> std::optional<std::size_t> { return 0; }, std::move(ended));
+    _answered = std::move(answered);
 }
 
 void LocalStream::close() {
@@ -179,6 +186,10 @@ void LocalStream::_on_readable() {
         const ssize_t got = ::recv(_fd, _arrived.data() + held, room, MSG_DONTWAIT);
         _arrived.resize(held + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0) {
+            if (_answered) {
+                _finish_answer();
+                return;
+            }
             // What came before the end is still delivered.
             if (_deliver()) {
                 _end(StreamEnd::closed);
@@ -237,6 +248,15 @@ bool LocalStream::_deliver() {
         release(_arrived);
     }
     return true;
+}
+
+void LocalStream::_finish_answer() {
+    const AnswerHandler answered = std::move(_answered);
+    _answered = nullptr;
+    _ended = nullptr;
+    const std::string answer = std::move(_arrived);
+    close();
+    answered(answer);
 }
 
 void LocalStream::_end(StreamEnd why) {

@@ -12,6 +12,9 @@ code, and no public member that starts with an underscore.
 Files: the program and its tools read every file through the one reader of regular files (read_regular_file,
 map_regular_file in core/file_system.h); nothing outside the reader's own files opens a file for reading
 (streams, stdio, open/openat, mappings, Qt devices opened for reading, QSettings, Win32 CreateFile).
+Waiting: nothing in the program's code waits for another process on the user-interface thread (a blocking
+D-Bus call, Qt's waitFor*, a poll with a time-out, a sleep); what may wait is listed, with the reason, in
+WAITING_ALLOWED.
 
 Prints the include graph between folders (--graph) and exits 1 when a rule is broken."""
 
@@ -30,6 +33,47 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 JSON_HEADERS = ("nlohmann/",)
 # Headers of other platforms' system interfaces: a layer that includes one holds a platform implementation.
 SYSTEM_PLATFORM_HEADERS = ("xcb/", "X11/", "windows.h", "wayland-", "QtDBus", "QDBus")
+
+
+# What makes the one user-interface thread wait for another process to answer. A peer that never answers
+# (a D-Bus name owner, a compositor's socket) would freeze the overlay, the tray icon and every hand-over.
+WAITING_CALLS = (
+    (re.compile(r"\bQDBus::Block(WithGui)?\b"), "a blocking D-Bus call"),
+    (re.compile(r"(\.|->)call\s*\("), "a D-Bus call that waits for its reply (use call_without_waiting)"),
+    (re.compile(r"\bQDBus(Reply|Interface|ConnectionInterface)\b"),
+     "a D-Bus type whose use waits for the peer (introspection, a reply waited for)"),
+    (re.compile(r"\b(isServiceRegistered|registeredServiceNames|serviceOwner|servicePid|serviceUid)\s*\("),
+     "a question to the bus that waits for its answer"),
+    (re.compile(r"\bwaitFor\w*\s*\("), "Qt's waitFor*, which blocks until the peer acts"),
+    (re.compile(r"\bread_waiting\b"), "a read that waits for the peer"),
+    (re.compile(r"\b(sleep|usleep|msleep|nanosleep|sleep_for|sleep_until)\s*\("), "a sleep"),
+)
+# poll() is fine as a look at what is ready now (a time-out of 0), not as a wait.
+POLL_CALL = re.compile(r"(?<![\w.>])(?:::)?poll\s*\(([^;]*?)\)\s*[;<>=!)]")
+# Files that may wait, and why. Nothing else in core, platform, ui or main may.
+WAITING_ALLOWED = {
+    # A second start hands over to the running copy and ends: it shows nothing while it waits, within its
+    # own time limits, and the running copy itself never waits on it.
+    "main/single_instance.cpp": "a second start's hand-over to the running copy",
+}
+
+
+def check_waiting(tree):
+    problems = []
+    for path in tree.files:
+        if path in WAITING_ALLOWED:
+            continue
+        with open(os.path.join(tree.root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        for number, line in enumerate(code.splitlines(), 1):
+            if line.lstrip().startswith("#"):
+                continue
+            reasons = [why for pattern, why in WAITING_CALLS if pattern.search(line)]
+            reasons += ["poll() with a time-out" for found in POLL_CALL.finditer(line)
+                        if found.group(1).rsplit(",", 1)[-1].strip() != "0"]
+            if reasons:
+                problems.append(f"{path}:{number}: waits for another process: {reasons[0]}")
+    return problems
 
 
 def qt_widgets_headers():
@@ -287,7 +331,7 @@ def main():
     if args.graph:
         print_graph(tree)
     problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
-                + check_file_reads(tree.root))
+                + check_file_reads(tree.root) + check_waiting(tree))
     for problem in problems:
         print(problem)
     print(f"check_layers: {len(tree.files)} files, {len(problems)} problems")
