@@ -53,25 +53,37 @@ POLL_CALL = re.compile(r"(?<![\w.>])(?:::)?poll\s*\(([^;]*?)\)\s*[;<>=!)]")
 # Files that may wait, and why. Nothing else in core, platform, ui or main may.
 WAITING_ALLOWED = {
     # A second start hands over to the running copy and ends: it shows nothing while it waits, within its
-    # own time limits, and the running copy itself never waits on it.
-    "main/single_instance.cpp": "a second start's hand-over to the running copy",
+    # own time limits, and the running copy itself never waits on it. Only these functions may wait.
+    "platform/linux/unix_instance_channel.cpp": {"UnixInstanceChannel::ask"},
+    "main/qt_instance_channel.cpp": {"QtInstanceChannel::ask"},
 }
+# The definition of a function, as clang-format lays it out: at the start of a line, `Class::name(`.
+FUNCTION_DEFINITION = re.compile(r"^[^\s#/].*?\b((?:\w+::)+~?\w+)\s*\(")
+
+
+def enclosing_function(lines, index):
+    """The qualified name of the function whose body holds line `index` (0-based), or None."""
+    for line in reversed(lines[:index + 1]):
+        found = FUNCTION_DEFINITION.match(line)
+        if found:
+            return found.group(1)
+    return None
 
 
 def check_waiting(tree):
     problems = []
     for path in tree.files:
-        if path in WAITING_ALLOWED:
-            continue
+        allowed = WAITING_ALLOWED.get(path, set())
         with open(os.path.join(tree.root, path), encoding="utf-8") as source:
             code = strip_comments_and_strings(source.read())
-        for number, line in enumerate(code.splitlines(), 1):
+        lines = code.splitlines()
+        for number, line in enumerate(lines, 1):
             if line.lstrip().startswith("#"):
                 continue
             reasons = [why for pattern, why in WAITING_CALLS if pattern.search(line)]
             reasons += ["poll() with a time-out" for found in POLL_CALL.finditer(line)
                         if found.group(1).rsplit(",", 1)[-1].strip() != "0"]
-            if reasons:
+            if reasons and enclosing_function(lines, number - 1) not in allowed:
                 problems.append(f"{path}:{number}: waits for another process: {reasons[0]}")
     return problems
 
