@@ -23,6 +23,8 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEST_USER = "quorvia-wayland"
 STEP_TIMEOUT = 15
+# From an application's start to its window on the screen, on a busy machine.
+SHOWN_TIMEOUT = 60
 SWITCH_ROUNDS = 4
 
 
@@ -226,7 +228,7 @@ class Suite:
         log = os.path.join(self.session.logs, f"{label}.log")
         process = self.session.spawn(label, [os.path.join(self.app_root, "quorvia")],
                                      extra={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", **(extra or {})})
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + SHOWN_TIMEOUT
         while time.monotonic() < deadline and process.poll() is None:
             try:
                 if self.reader.overlay(process.pid) is not None:
@@ -310,6 +312,16 @@ class Suite:
                       "Bloc-notes de test", "DemoWindow", "notepad.exe")
         return terminal, unknown, notepad
 
+    def wait_until_shown(self, apps):
+        """Waits until the window of every application is on the screen, so that none takes the focus later."""
+        deadline = time.monotonic() + SHOWN_TIMEOUT
+        for app in apps:
+            while not self.compositor.shown(app):
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"the window of {app.executable} was not on the screen within "
+                                         f"{SHOWN_TIMEOUT} s")
+                time.sleep(0.05)
+
     def shortcut_title(self, file_name):
         with open(os.path.join(self.app_root, "data", "shortcuts", file_name), encoding="utf-8") as entry:
             return json.load(entry).get("app_name") or "Application"
@@ -322,6 +334,7 @@ class Suite:
         self.session.client_env = dict(c.client_env)
         print(f"-- {c.name} started headless; clients on {c.client_env}")
         terminal, unknown, notepad = self.start_apps()
+        self.wait_until_shown((terminal, unknown, notepad))
         probe = Probe(self.session.spawn("probe", [os.path.join(self.app_root, "foreground_probe")],
                                          stdout=subprocess.PIPE))
         self.probe = probe
