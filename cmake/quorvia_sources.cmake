@@ -27,6 +27,7 @@ set(QUORVIA_LAYER_core
     core/shortcuts_loader.cpp core/shortcuts_loader.h
     core/startup_manager.cpp core/startup_manager.h
     core/startup_registry.h
+    core/standard_error.cpp core/standard_error.h
     core/status.h
     core/text.cpp core/text.h
     core/utf8_append.h

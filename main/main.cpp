@@ -1,6 +1,7 @@
 #include "core/app_root.h"
 #include "core/config_manager.h"
 #include "core/settings.h"
+#include "core/standard_error.h"
 #include "main/shell_controller.h"
 #include "main/single_instance.h"
 #include "main/theme_loader.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 
 int main(int argc, char* argv[]) {
     quorvia::ConfigManager config;
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     quorvia::prepare_gui_session();
     quorvia::prepare_widget_painting();
     if (const auto problem = quorvia::display_problem()) {
-        std::fprintf(stderr, "quorvia : impossible d'afficher les fenêtres : %s.\n", problem->c_str());
+        quorvia::say_on_standard_error("impossible d'afficher les fenêtres : " + *problem + ".");
         return 1;
     }
     QApplication app(argc, argv);
@@ -46,14 +46,14 @@ int main(int argc, char* argv[]) {
     case quorvia::SingleInstance::Role::first:
         break;
     case quorvia::SingleInstance::Role::handed_over:
-        std::fprintf(stderr, "quorvia : déjà lancé, le programme en cours affiche sa fenêtre.\n");
+        quorvia::say_on_standard_error("déjà lancé, le programme en cours affiche sa fenêtre.");
         return 0;
     case quorvia::SingleInstance::Role::not_answered:
-        std::fprintf(stderr, "quorvia : déjà lancé, mais le programme en cours ne répond pas.\n");
+        quorvia::say_on_standard_error("déjà lancé, mais le programme en cours ne répond pas.");
         return 1;
     case quorvia::SingleInstance::Role::unavailable:
-        std::fprintf(stderr, "quorvia : aucun dossier privé pour le verrou d'une seule copie ; "
-                             "une autre copie pourrait démarrer à côté de celle-ci.\n");
+        quorvia::say_on_standard_error("aucun dossier privé pour le verrou d'une seule copie ; "
+                                       "une autre copie pourrait démarrer à côté de celle-ci.");
         break;
     }
     // Ended by the system as by "Quitter": the event loop returns and everything below is taken down.

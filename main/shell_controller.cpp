@@ -3,6 +3,7 @@
 #include "core/app_detector.h"
 #include "core/settings_location.h"
 #include "core/sheet_limits.h"
+#include "core/standard_error.h"
 #include "core/text.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 
-#include <cstdio>
 
 namespace quorvia {
 
@@ -29,7 +29,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
 
     // A login entry that cannot be written must not keep the program from starting.
     if (const Status applied = _startup->apply_stored_choice(); !applied) {
-        std::fprintf(stderr, "quorvia: %s\n", applied.error().c_str());
+        say_on_standard_error(applied.error());
     }
 
     // The user's own files come last, so that a name they claim wins over the shipped files. Watched before
@@ -60,7 +60,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
         if (const Status saved =
                 _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
             !saved) {
-            std::fprintf(stderr, "quorvia: %s\n", saved.error().c_str());
+            say_on_standard_error(saved.error());
         }
     });
 
@@ -69,7 +69,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
     // What the user should know of this desktop, said once on standard error and kept in the tooltip.
     _services.foreground.watch_notices([this](const std::string& sentence) {
-        std::fprintf(stderr, "quorvia : %s\n", sentence.c_str());
+        say_on_standard_error(sentence);
         _tray->add_note(QString::fromStdString(sentence));
     });
     connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
@@ -157,7 +157,7 @@ void ShellController::show_overlay_on_request() {
 }
 
 void ShellController::_report_failure(const QString& message) {
-    std::fprintf(stderr, "quorvia: %s\n", message.toLocal8Bit().constData());
+    say_on_standard_error(message.toStdString());
     if (_tray) {
         _tray->show_failure(message);
     }

@@ -1,8 +1,7 @@
 #include "main/theme_loader.h"
 
+#include "core/standard_error.h"
 #include "core/text.h"
-
-#include <cstdio>
 
 namespace quorvia {
 
@@ -12,8 +11,8 @@ QString startup_style_sheet(Theme chosen, const std::filesystem::path& app_root)
         if (auto sheet = load_theme(theme, app_root)) {
             return *sheet;
         }
-        std::fprintf(stderr, "quorvia: cannot read the theme file %s\n",
-                     path_for_display(theme_file(theme, app_root)).c_str());
+        say_on_standard_error("impossible de lire le fichier de thème " +
+                              path_for_display(theme_file(theme, app_root)));
     }
     return {};
 }

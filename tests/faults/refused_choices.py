@@ -72,7 +72,7 @@ def main():
             s.check(wait_until(lambda: combo.name == "Sombre"), "the list goes back to \"Sombre\"", combo.name)
             s.check(abs(overlay_luminance(program) - dark) < 10, "the overlay stays dark")
             s.check_equal(s.read_config(), settings_bytes("dark", None, True), "config.json is unchanged")
-            s.check("quorvia: Le thème n'a pas pu être enregistré" in program.log(), "one line on standard error",
+            s.check("quorvia : Le thème n'a pas pu être enregistré" in program.log(), "one line on standard error",
                     program.log())
 
         with s.part("a startup entry that cannot be removed"):

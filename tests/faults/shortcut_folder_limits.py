@@ -32,7 +32,7 @@ def write_entry(path, entry):
 
 
 def stderr_lines(program, start):
-    return [line for line in program.log().splitlines() if line.startswith("quorvia: " + start)]
+    return [line for line in program.log().splitlines() if line.startswith("quorvia : " + start)]
 
 
 def main():

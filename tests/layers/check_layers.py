@@ -15,6 +15,8 @@ map_regular_file in core/file_system.h); nothing outside the reader's own files 
 Waiting: nothing in the program's code waits for another process on the user-interface thread (a blocking
 D-Bus call, Qt's waitFor*, a poll with a time-out, a sleep); what may wait is listed, with the reason, in
 WAITING_ALLOWED.
+Messages: every line the program writes on standard error goes through say_on_standard_error
+(core/standard_error.h), so that all of them have one form; nothing else writes there.
 
 Prints the include graph between folders (--graph) and exits 1 when a rule is broken."""
 
@@ -57,6 +59,25 @@ WAITING_ALLOWED = {
     "platform/linux/unix_instance_channel.cpp": {"UnixInstanceChannel::ask"},
     "main/qt_instance_channel.cpp": {"QtInstanceChannel::ask"},
 }
+# The one writer of the program's lines on standard error.
+STANDARD_ERROR_WRITER = "core/standard_error.cpp"
+STANDARD_ERROR_USES = re.compile(r"\b(stderr|std::cerr|std::clog|qWarning|qCritical|qInfo|qDebug)\b")
+
+
+def check_standard_error(tree):
+    problems = []
+    for path in sorted(tree.files):
+        if path == STANDARD_ERROR_WRITER:
+            continue
+        with open(os.path.join(tree.root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        for match in STANDARD_ERROR_USES.finditer(code):
+            number = code.count("\n", 0, match.start()) + 1
+            problems.append(f"{path}:{number}: writes on standard error ({match.group(1)}) itself: use "
+                            "say_on_standard_error (core/standard_error.h)")
+    return problems
+
+
 # The definition of a function, as clang-format lays it out: at the start of a line, `Class::name(`.
 FUNCTION_DEFINITION = re.compile(r"^[^\s#/].*?\b((?:\w+::)+~?\w+)\s*\(")
 
@@ -343,7 +364,7 @@ def main():
     if args.graph:
         print_graph(tree)
     problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
-                + check_file_reads(tree.root) + check_waiting(tree))
+                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree))
     for problem in problems:
         print(problem)
     print(f"check_layers: {len(tree.files)} files, {len(problems)} problems")

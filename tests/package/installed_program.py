@@ -67,7 +67,7 @@ def main():
                           "notepad.exe in front shows the shortcuts of the installed file")
 
         with s.part("it finds its themes"):
-            s.check("cannot read the theme" not in program.log(), "no theme file is reported unreadable",
+            s.check("impossible de lire le fichier de thème" not in program.log(), "no theme file is reported unreadable",
                     program.log())
             frame = program.overlay_info()
             image, _ = s.shot("installed-program")
