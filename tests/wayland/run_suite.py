@@ -132,8 +132,9 @@ class App:
 class Probe:
     """The foreground probe's lines, read as they come."""
 
-    def __init__(self, process):
+    def __init__(self, process, log_path):
         self.process = process
+        self._log = open(log_path, "w", encoding="utf-8")
         self.lines = []
         self.times = []
         self._lock = threading.Lock()
@@ -141,6 +142,9 @@ class Probe:
 
     def _read(self):
         for raw in self.process.stdout:
+            # Kept with the suite's logs with the time it came, to tell afterwards what the back-end said.
+            self._log.write(f"{time.monotonic():.3f} {raw.decode(errors='replace') if isinstance(raw, bytes) else raw}")
+            self._log.flush()
             try:
                 line = json.loads(raw)
             except ValueError:
@@ -336,7 +340,7 @@ class Suite:
         terminal, unknown, notepad = self.start_apps()
         self.wait_until_shown((terminal, unknown, notepad))
         probe = Probe(self.session.spawn("probe", [os.path.join(self.app_root, "foreground_probe")],
-                                         stdout=subprocess.PIPE))
+                                         stdout=subprocess.PIPE), os.path.join(self.session.logs, "probe-lines.log"))
         self.probe = probe
         first = probe.first() or {}
         self.check_equal(first.get("backend"), c.backend, f"the program chooses the {c.backend} back-end")
