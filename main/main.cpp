@@ -8,7 +8,6 @@
 #include "platform/startup_label.h"
 #include "platform/platform_factory.h"
 #include "platform/session_setup.h"
-#include "ui/widget_painting.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -24,7 +23,6 @@ int main(int argc, char* argv[]) {
     const QString qss = quorvia::startup_style_sheet(quorvia::Settings(config).theme(), root);
 
     quorvia::prepare_gui_session();
-    quorvia::prepare_widget_painting();
     if (const auto problem = quorvia::display_problem()) {
         std::fprintf(stderr, "quorvia : impossible d'afficher les fenêtres : %s.\n", problem->c_str());
         return 1;
