@@ -139,7 +139,7 @@ void OverlayWindow::narrow(const RowFilter& keep, const QString& title_note, con
         _scroll_before_narrowing = _pending_scroll.value_or(_scroll->verticalScrollBar()->value());
     }
     _title_label->setText(_shown_title + title_note);
-    (void)_content_host->narrow(keep, nothing_kept);
+    _content_host->narrow(keep, nothing_kept);
     _scroll_to(0);
 }
 

@@ -91,9 +91,9 @@ void ShortcutList::clear() {
     _show({});
 }
 
-int ShortcutList::narrow(const RowFilter& keep, const QString& nothing_kept) {
+void ShortcutList::narrow(const RowFilter& keep, const QString& nothing_kept) {
     std::vector<Line> lines;
-    int kept = 0;
+    bool kept = false;
     auto line = _sheet_lines.begin();
     for (const std::size_t size : _category_sizes) {
         const Line title = *line++;
@@ -104,15 +104,14 @@ int ShortcutList::narrow(const RowFilter& keep, const QString& nothing_kept) {
                     lines.push_back(title);
                 }
                 lines.push_back(*line);
-                ++kept;
+                kept = true;
             }
         }
     }
-    if (kept == 0) {
+    if (!kept) {
         lines = {{_message_line(nothing_kept), nullptr}};
     }
     _show(std::move(lines));
-    return kept;
 }
 
 void ShortcutList::widen() {

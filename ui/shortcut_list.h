@@ -39,8 +39,8 @@ public:
 
     // Shows only the rows of the sheet shown that `keep` keeps, in their order, under the titles of the
     // categories that keep one; the line `nothing_kept` instead when it keeps none. A narrowing always
-    // starts from the whole sheet. Returns the number of rows kept.
-    int narrow(const RowFilter& keep, const QString& nothing_kept);
+    // starts from the whole sheet.
+    void narrow(const RowFilter& keep, const QString& nothing_kept);
     // Shows the whole sheet again.
     void widen();
 

@@ -24,7 +24,10 @@ constexpr int kUnwrappedWidth = 2000;
 } // namespace
 
 size_t qHash(const TextMeasure::Key& key, size_t seed) noexcept {
-    return qHashMulti(seed, key.text, key.font, key.dpi, key.flags, key.width);
+    // The font's size and weight tell the fonts of the program's labels apart; hashing its list of families
+    // as well would cost as much as the text. Equal keys still compare whole.
+    return qHashMulti(seed, key.text, key.font.pointSizeF(), key.font.pixelSize(), key.font.weight(), key.dpi,
+                      key.flags, key.width);
 }
 
 QSize TextMeasure::room(const QLabel& label) {
