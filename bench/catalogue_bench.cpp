@@ -1,11 +1,13 @@
 // quorvia_bench_catalogue WORKDIR [ROUNDS]
-//   Writes folders of 40, 1,000 and 10,000 generated shortcut files of about 2 KB under WORKDIR, then builds
-//   the catalogue over each of them in turn, ROUNDS times (7), the sizes taking turns so that a busy machine
-//   weighs on all of them alike. Prints "sample FILES MILLISECONDS" per construction.
+//   Writes folders of 40, 100, 1,000 (as many as the catalogue reads from one folder) and 10,000 generated
+//   shortcut files of about 2 KB under WORKDIR, then builds the catalogue over each of them in turn, ROUNDS
+//   times (7), the sizes taking turns so that a busy machine weighs on all of them alike. Prints "sample FILES
+//   MILLISECONDS" per construction; the folder of 10,000 is read up to the limit.
 // quorvia_bench_catalogue --shipped DIR
 //   Builds the catalogue over DIR once, as the program does at start-up (the first construction in a fresh
 //   process, and the sheet of notepad.exe, in front), and prints "shipped FILES MILLISECONDS".
 #include "core/json_document.h"
+#include "core/sheet_limits.h"
 #include "core/shortcuts_loader.h"
 
 #include <QElapsedTimer>
@@ -23,7 +25,7 @@
 namespace quorvia {
 namespace {
 
-constexpr int sizes[] = {40, 1000, 10000};
+constexpr int sizes[] = {40, 100, 1000, 10000};
 
 std::string numbered(int number) {
     char text[16];
@@ -67,14 +69,17 @@ bool write_folder(const std::filesystem::path& folder, int files) {
     return true;
 }
 
-double construction_ms(const std::filesystem::path& folder, const std::string& probe_name) {
+// One construction over a folder of `files`, checked: every file read, or the folder cut at the limit.
+double construction_ms(const std::filesystem::path& folder, int files) {
     QElapsedTimer timer;
     timer.start();
     const ShortcutsLoader catalogue({folder}, "windows");
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
-    if (!catalogue.get_shortcuts(probe_name)) {
-        std::fprintf(stderr, "quorvia_bench_catalogue: %s is missing from the catalogue\n",
-                     probe_name.c_str());
+    const bool whole = std::size_t(files) <= kMaxShortcutFilesPerFolder;
+    const std::string last = "BENCH-" + numbered(files - 1) + ".EXE";
+    if (whole ? !catalogue.get_shortcuts(last) : catalogue.folders_cut_short().empty()) {
+        std::fprintf(stderr, "quorvia_bench_catalogue: the catalogue over %d files is not what it should be\n",
+                     files);
         std::exit(1);
     }
     return elapsed;
@@ -118,13 +123,12 @@ int main(int argc, char** argv) {
     // first construction after the largest one is gone pays for the heap that it leaves behind.
     sync();
     for (const int files : sizes) {
-        construction_ms(work / std::to_string(files), "bench-00000.exe");
+        construction_ms(work / std::to_string(files), files);
     }
-    construction_ms(work / std::to_string(sizes[0]), "bench-00000.exe");
+    construction_ms(work / std::to_string(sizes[0]), sizes[0]);
     for (int round = 0; round < rounds; ++round) {
         for (const int files : sizes) {
-            const double ms =
-                construction_ms(work / std::to_string(files), "BENCH-" + numbered(files - 1) + ".EXE");
+            const double ms = construction_ms(work / std::to_string(files), files);
             std::printf("sample %d %.3f\n", files, ms);
             std::fflush(stdout);
         }

@@ -153,12 +153,14 @@ def catalogue_rows(results, startup_ms, shipped):
             elif fields and fields[0] == "file_bytes":
                 file_bytes = int(fields[1])
     per_file = {files: [ms * 1000 / files for ms in values] for files, values in samples.items()}
-    ratio = median(per_file[10000]) / median(per_file[1000])
+    ratio = median(per_file[1000]) / median(per_file[100])
     share = median(shipped) / startup_ms
     small = f"catalogue per file, 40 files of {file_bytes} B (µs)"
     return [(small, spread(per_file[40]), "—", "", "report", ""),
-            ("catalogue per file, 10,000 vs 1,000 files (µs)", spread(per_file[10000]),
-             spread(per_file[1000]) + " at 1,000", f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)),
+            ("catalogue per file, 1,000 (the folder's limit) vs 100 files (µs)", spread(per_file[1000]),
+             spread(per_file[100]) + " at 100", f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)),
+            ("catalogue over 10,000 files, read up to the limit (ms)", spread(samples[10000], digits=1), "—", "",
+             "report", ""),
             ("shipped catalogue, first build in a process (ms)", spread(shipped, digits=2), "—",
              f"{share * 100:.1f} % of start-up", "≤ 5 %", verdict(share <= 0.05))]
 

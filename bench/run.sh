@@ -52,7 +52,8 @@ fi
 # Nothing measured here may touch the real user's settings or login entries.
 home=$(mktemp -d "${TMPDIR:-/tmp}/quorvia-bench.XXXXXX")
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/config" APPDATA="$home/appdata" XDG_RUNTIME_DIR="$home/runtime"
+export HOME="$home" XDG_CONFIG_HOME="$home/config" APPDATA="$home/appdata" XDG_RUNTIME_DIR="$home/runtime" \
+    XDG_CACHE_HOME="$home/cache"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 desktop="$root/tests/support/with_desktop.sh"

@@ -1,7 +1,7 @@
 # The program's sources by layer, in one place: the program itself, the fuzz targets (fuzz/) and the
 # Windows-layer tests (tests/win32/) all build from these lists.
 #   quorvia_sources(<out-var> <layer>...)  gives absolute paths; layers:
-#   core, core_posix, core_win32, platform_linux, platform_win32, ui, shell
+#   core, core_posix, core_win32, platform_linux, platform_win32, ui, shell, shell_win32
 get_filename_component(QUORVIA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 set(QUORVIA_LAYER_core
@@ -9,10 +9,13 @@ set(QUORVIA_LAYER_core
     core/app_root.cpp core/app_root.h
     core/config_manager.cpp core/config_manager.h
     core/file_system.h
+    core/folder_events.h
+    core/folder_snapshot.cpp core/folder_snapshot.h
     core/foreground_app.h
     core/foreground_platform.h
     core/json_document.cpp core/json_document.h
     core/settings.cpp core/settings.h
+    core/settings_table.cpp core/settings_table.h
     core/settings_location.cpp core/settings_location.h
     core/settings_writer.cpp core/settings_writer.h
     core/sheet_builder.cpp core/sheet_builder.h
@@ -30,11 +33,13 @@ set(QUORVIA_LAYER_core
     core/theme.cpp core/theme.h
     core/window_position.cpp core/window_position.h)
 # The few file-system calls that differ between systems.
-set(QUORVIA_LAYER_core_posix core/posix/file_system_posix.cpp)
-set(QUORVIA_LAYER_core_win32 core/win32/file_system_win32.cpp)
+set(QUORVIA_LAYER_core_posix core/posix/file_system_posix.cpp core/posix/folder_events_inotify.cpp)
+set(QUORVIA_LAYER_core_win32 core/win32/file_system_win32.cpp core/win32/folder_events_win32.cpp)
 
 set(QUORVIA_LAYER_platform_linux
     platform/executable_path.h
+    platform/instance_channel.h
+    platform/termination_requests.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h
@@ -48,13 +53,21 @@ set(QUORVIA_LAYER_platform_linux
     platform/xdg/app_id_names.cpp platform/xdg/app_id_names.h
     platform/xdg/desktop_entry.cpp platform/xdg/desktop_entry.h
     platform/xdg/xdg_startup_registry.cpp platform/xdg/xdg_startup_registry.h
+    platform/wayland/session_bus_question.cpp platform/wayland/session_bus_question.h
     platform/wayland/session_foreground.cpp platform/wayland/session_foreground.h
+    platform/wayland/session_foreground_platform.cpp platform/wayland/session_foreground_platform.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/linux/proc_executable_name.cpp platform/linux/proc_executable_name.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
+    platform/linux/instance_folder.cpp platform/linux/instance_folder.h
+    platform/linux/lock_file.cpp platform/linux/lock_file.h
+    platform/linux/request_server.cpp platform/linux/request_server.h
+    platform/linux/unix_instance_channel.cpp platform/linux/unix_instance_channel.h
+    platform/linux/termination_requests_linux.cpp
+    platform/wayland/common/bus_call.cpp platform/wayland/common/bus_call.h
+    platform/wayland/common/reconnect_schedule.cpp platform/wayland/common/reconnect_schedule.h
     platform/wayland/common/reported_focus_platform.cpp platform/wayland/common/reported_focus_platform.h
     platform/wayland/common/reported_window.h
-    platform/wayland/common/unix_stream_socket.cpp platform/wayland/common/unix_stream_socket.h
     platform/wayland/gnome_shell/gnome_focus_listener.h
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.cpp
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.h
@@ -78,9 +91,12 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_text.cpp platform/win32/win32_text.h)
 set(QUORVIA_LAYER_platform_win32
     ${QUORVIA_LAYER_platform_win32_api}
+    platform/instance_channel.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h
+    platform/termination_requests.h
+    platform/win32/termination_requests_win32.cpp
     platform/win32/startup_label_win32.cpp
     platform/win32/platform_factory_win32.cpp
     platform/win32/session_setup_win32.cpp)
@@ -99,6 +115,8 @@ set(QUORVIA_LAYER_shell
     main/shell_controller.cpp main/shell_controller.h
     main/single_instance.cpp main/single_instance.h
     main/theme_loader.cpp main/theme_loader.h)
+# On Windows the shell carries one copy at a time itself, with Qt's local sockets: the Win32 layer has no Qt.
+set(QUORVIA_LAYER_shell_win32 main/qt_instance_channel.cpp main/qt_instance_channel.h)
 
 function(quorvia_sources out)
     set(files)

@@ -1,6 +1,7 @@
 #include "core/config_manager.h"
 
 #include "core/file_system.h"
+#include "core/settings_table.h"
 #include "core/settings_writer.h"
 #include "core/text.h"
 
@@ -9,8 +10,6 @@
 #include <system_error>
 
 namespace quorvia {
-
-const Json kDefaults = {{"theme", "dark"}, {"window_position", nullptr}, {"launch_at_startup", true}};
 
 namespace {
 
@@ -56,8 +55,9 @@ std::string timestamp() {
 }
 
 // Keeps a file the program could not understand beside the one that is about to replace it: a second
-// name for the same data where the file system allows it, else a copy.
-Status keep_aside(const fs::path& file) {
+// name for the same data where the file system allows it, else a copy of the bytes read from it (a file
+// too large to read is kept only where it can be given a second name).
+Status keep_aside(const fs::path& file, const FileContent& read) {
     fs::path base = file;
     base += ".unreadable-";
     base += timestamp();
@@ -69,22 +69,26 @@ Status keep_aside(const fs::path& file) {
         aside += std::to_string(n);
     }
     fs::create_hard_link(file, aside, error);
-    if (error) {
-        error.clear();
-        fs::copy_file(file, aside, error);
+    if (!error) {
+        return Status::success();
     }
-    if (error) {
-        return Status::failure("impossible de mettre de côté " + path_for_display(file) +
-                               " avant de le remplacer : " + error.message());
+    std::string why = error.message();
+    if (read.bytes) {
+        const Status copied = write_file_atomically(aside, *read.bytes);
+        if (copied) {
+            return copied;
+        }
+        why = copied.error();
     }
-    return Status::success();
+    return Status::failure("impossible de mettre de côté " + path_for_display(file) +
+                           " avant de le remplacer : " + why);
 }
 
 } // namespace
 
 ConfigManager::ConfigManager() : ConfigManager(settings_location()) {}
 
-ConfigManager::ConfigManager(std::optional<SettingsLocation> location) : _data(kDefaults) {
+ConfigManager::ConfigManager(std::optional<SettingsLocation> location) : _data(settings_defaults()) {
     if (location) {
         _path = std::move(location->file);
         _home = std::move(location->home);
@@ -116,9 +120,9 @@ void ConfigManager::_load() {
 }
 
 void ConfigManager::_take_in(const Json& parsed) {
-    _data = kDefaults;
+    _data = settings_defaults();
     for (const auto& [key, value] : parsed.items()) {
-        if (kDefaults.contains(key)) {
+        if (settings_defaults().contains(key)) {
             _data[key] = value;
         }
     }
@@ -154,7 +158,7 @@ Status ConfigManager::_save(const std::string& key, Json value) {
         }
     }
     if (current.failure != ReadFailure::missing || (current.bytes && !understood)) {
-        if (Status kept = keep_aside(*target.file); !kept) {
+        if (Status kept = keep_aside(*target.file, current); !kept) {
             return kept;
         }
     }

@@ -41,9 +41,6 @@ private:
     std::optional<std::string> _seen_bytes;
 };
 
-// The defaults, in the order in which the keys stand in memory and in the file.
-extern const Json kDefaults;
-
 // The largest settings file read; the program writes a few lines.
 inline constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
 

@@ -37,6 +37,11 @@ public:
     // Calls `changed` on the user-interface thread as soon as the window in front may have changed. A
     // window system that sends no such notice never calls it.
     virtual void watch_changes(std::function<void()> changed) = 0;
+    // Calls `notice` on the user-interface thread with a sentence for the user (UTF-8) each time the window
+    // system finds out something they should know of what can be followed (only X11 programs on this
+    // desktop, a compositor that does not answer); what it knew before is said at once. One that never
+    // has anything to say never calls it.
+    virtual void watch_notices(std::function<void(const std::string& sentence)> notice) { (void)notice; }
 };
 
 } // namespace quorvia

@@ -6,30 +6,47 @@
 #include <QPoint>
 
 #include <optional>
+#include <string_view>
+#include <variant>
 
 namespace quorvia {
 
 class ConfigManager;
 
-// The three preferences as the rest of the program uses them, over the settings store, which keeps the
-// file's values exactly as written: each reader's rule is applied here, once.
+// One preference: its value as the program uses it (`T`), kept in the settings file under `key`. Its
+// default and the rules by which a stored value reads and is written are its row in settings_table.cpp.
+template <typename T> struct Setting { std::string_view key; };
+
+// Every preference, in the order in which the settings file holds them. Adding one is a constant here and
+// its row in the table.
+namespace setting {
+// Light only when the stored theme is exactly "light".
+inline constexpr Setting<Theme> theme{"theme"};
+// The overlay's saved top-left corner, when the stored value converts (window_position.h).
+inline constexpr Setting<std::optional<QPoint>> window_position{"window_position"};
+// On unless the stored value counts as not given (missing, null, false, 0, "", [] or {}).
+inline constexpr Setting<bool> launch_at_startup{"launch_at_startup"};
+} // namespace setting
+
+// Any preference's value; a preference of a new type adds its type here.
+using SettingValue = std::variant<bool, Theme, std::optional<QPoint>>;
+
+// The preferences as the rest of the program uses them, over the settings store, which keeps the file's
+// values exactly as written: each reader's rule is applied here, once.
 class Settings {
 public:
     explicit Settings(ConfigManager& store);
 
-    // Light only when the stored theme is exactly "light".
-    Theme theme() const;
-    Status set_theme(Theme theme);
-
-    // On unless the stored value counts as not given (missing, null, false, 0, "", [] or {}).
-    bool launch_at_startup() const;
-    Status set_launch_at_startup(bool enabled);
-
-    // The overlay's saved top-left corner, when the stored value converts (window_position.h).
-    std::optional<QPoint> window_position() const;
-    Status set_window_position(QPoint position);
+    template <typename T> T get(const Setting<T>& setting) const { return std::get<T>(_get(setting.key)); }
+    // Stores the value; when the file cannot be written, the store keeps what it held.
+    template <typename T> Status set(const Setting<T>& setting, const T& value) {
+        return _set(setting.key, SettingValue(value));
+    }
 
 private:
+    SettingValue _get(std::string_view key) const;
+    Status _set(std::string_view key, const SettingValue& value);
+
     ConfigManager& _store;
 };
 

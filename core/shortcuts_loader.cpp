@@ -1,13 +1,13 @@
 #include "core/shortcuts_loader.h"
 
 #include "core/file_system.h"
-#include "core/json_document.h"
-#include "core/sheet_builder.h"
 #include "core/sheet_limits.h"
-#include "core/shortcut_file_scan.h"
 #include "core/text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
+#include <unordered_set>
 
 namespace quorvia {
 
@@ -17,68 +17,115 @@ ShortcutsLoader::ShortcutsLoader(std::vector<std::filesystem::path> folders, std
 }
 
 void ShortcutsLoader::reload() {
-    _by_process_lower.clear();
-    for (const auto& folder : _folders) {
-        _load_folder(folder);
+    std::vector<FolderFiles> read;
+    for (std::size_t i = 0; i < _folders.size(); ++i) {
+        read.push_back(_read_folder(_folders[i], i < _read.size() ? _read[i] : FolderFiles{}));
     }
+    _read = std::move(read);
+    _by_process_lower.clear();
+    std::unordered_set<const ShortcutFile*> still_read;
+    for (const auto& folder : _read) {
+        for (const auto& [name, file] : folder.files) {
+            _register_names(file);
+            still_read.insert(file.get());
+        }
+    }
+    std::erase_if(_with_sheets, [&](const auto& file) { return !still_read.contains(file.get()); });
 }
 
-void ShortcutsLoader::_load_folder(const std::filesystem::path& folder) {
+ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem::path& folder,
+                                                           const FolderFiles& before) const {
+    FolderFiles now{folder, {}, false};
+    std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const ShortcutFile>> known;
+    for (const auto& [name, file] : before.files) {
+        known.emplace(name.native(), file);
+    }
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error) {
-        return;
+        return now;
     }
+    std::uint64_t bytes = 0;
     // The listing order decides which file wins a name that several files claim: no sorting.
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
         if (error) {
-            return;
+            break;
         }
         const auto& path = it->path();
         if (!has_json_suffix(path)) {
             continue;
         }
-        FileContent content = read_regular_file(path, kMaxShortcutFileBytes);
-        if (!content.bytes) {
-            continue;
+        if (now.files.size() == kMaxShortcutFilesPerFolder) {
+            now.cut_short = true;
+            break;
         }
-        // Every file is read now and checked whole; its sheet is built when its application first comes to
-        // the front.
-        if (const auto scanned = scan_shortcut_file(*content.bytes)) {
-            if (scanned->readable) {
-                _register_names(scanned->names,
-                                std::make_shared<const ShortcutFile>(std::move(*content.bytes), _platform));
+        // A file known from the last reading is looked at first, and kept while it is the same version.
+        std::shared_ptr<const ShortcutFile> file;
+        if (const auto found = known.find(path.filename().native()); found != known.end()) {
+            const auto listed = file_identity(path);
+            if (!listed) {
+                continue;
             }
-            continue;
-        }
-        const auto payload = parse_json_document(*content.bytes);
-        if (!payload || !payload->is_object()) {
-            continue;
-        }
-        std::vector<std::string> names;
-        const Json* listed = json_member(*payload, "process_names");
-        if (!is_empty_value(listed) && listed->is_array()) {
-            for (const auto& name : *listed) {
-                if (name.is_string() && !raw_number_token(name)) {
-                    names.push_back(name.get<std::string>());
-                }
+            if (found->second->is_current(*listed)) {
+                file = found->second;
             }
         }
-        _register_names(names, std::make_shared<const ShortcutFile>(build_sheet(*payload, _platform)));
+        if (!file) {
+            file = ShortcutFile::read(path);
+        }
+        if (!file) {
+            continue;
+        }
+        if (bytes + file->bytes_read() > kMaxShortcutFolderBytes) {
+            now.cut_short = true;
+            break;
+        }
+        bytes += file->bytes_read();
+        now.files.emplace_back(path.filename(), std::move(file));
     }
+    return now;
 }
 
 ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_name) const {
-    const auto it = _by_process_lower.find(unicode_lower(process_name));
-    return it == _by_process_lower.end() ? nullptr : it->second->sheet();
+    const std::string lower = unicode_lower(process_name);
+    const auto it = _by_process_lower.find(lower);
+    if (it == _by_process_lower.end()) {
+        return nullptr;
+    }
+    auto sheet = it->second->sheet(_platform, lower);
+    if (it->second->has_sheet()) {
+        _keep_sheet_of(it->second);
+    }
+    return sheet;
 }
 
-void ShortcutsLoader::_register_names(const std::vector<std::string>& names,
-                                      const std::shared_ptr<const ShortcutFile>& file) {
-    for (const std::string& name : names) {
+std::vector<std::filesystem::path> ShortcutsLoader::folders_cut_short() const {
+    std::vector<std::filesystem::path> folders;
+    for (const auto& folder : _read) {
+        if (folder.cut_short) {
+            folders.push_back(folder.folder);
+        }
+    }
+    return folders;
+}
+
+void ShortcutsLoader::_register_names(const std::shared_ptr<const ShortcutFile>& file) {
+    for (const std::string& name : file->names()) {
         if (!is_blank(name)) {
             _by_process_lower[unicode_lower(name)] = file;
         }
+    }
+}
+
+void ShortcutsLoader::_keep_sheet_of(const std::shared_ptr<const ShortcutFile>& file) const {
+    if (!_with_sheets.empty() && _with_sheets.back() == file) {
+        return;
+    }
+    std::erase(_with_sheets, file);
+    _with_sheets.push_back(file);
+    if (_with_sheets.size() > kKeptSheets) {
+        _with_sheets.front()->forget_sheet();
+        _with_sheets.erase(_with_sheets.begin());
     }
 }
 

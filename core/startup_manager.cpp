@@ -8,19 +8,19 @@ StartupManager::StartupManager(Settings& settings, StartupRegistry& registry, Ex
     : _settings(settings), _registry(registry), _executable(std::move(executable)) {}
 
 Status StartupManager::apply_stored_choice() {
-    return _settings.launch_at_startup() ? _enable_entry() : _registry.disable();
+    return _settings.get(setting::launch_at_startup) ? _enable_entry() : _registry.disable();
 }
 
 Status StartupManager::choose(bool enabled) {
-    const bool before = _settings.launch_at_startup();
-    if (Status stored = _settings.set_launch_at_startup(enabled); !stored) {
+    const bool before = _settings.get(setting::launch_at_startup);
+    if (Status stored = _settings.set(setting::launch_at_startup, enabled); !stored) {
         return stored;
     }
     Status changed = enabled ? _enable_entry() : _registry.disable();
     if (!changed) {
         // The stored choice goes back to what the entry still says. The file was written a moment ago,
         // so this write succeeds but in the rarest case; then the next start makes the entry follow it.
-        (void)_settings.set_launch_at_startup(before);
+        (void)_settings.set(setting::launch_at_startup, before);
     }
     return changed;
 }

@@ -26,7 +26,7 @@ public:
     // stored choice and the entry stay as they were, and the failure comes back.
     Status choose(bool enabled);
 
-    bool stored_choice() const { return _settings.launch_at_startup(); }
+    bool stored_choice() const { return _settings.get(setting::launch_at_startup); }
 
 private:
     Status _enable_entry();

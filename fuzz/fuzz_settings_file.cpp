@@ -1,6 +1,7 @@
 // The settings file: loaded by the store, written back by a `set`, and read again. What was read must
 // survive the round trip exactly, and writing the same values twice gives the same bytes.
 #include "core/config_manager.h"
+#include "core/settings_table.h"
 #include "core/settings_writer.h"
 #include "fuzz_support.h"
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 // The three keys as a store holds them, in their order.
 Json held(const ConfigManager& config) {
     Json values = Json::object();
-    for (const auto& [key, value] : kDefaults.items()) {
+    for (const auto& [key, value] : settings_defaults().items()) {
         values[key] = config.get(key);
     }
     return values;
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool understood = parsed && parsed->is_object() && size <= kMaxSettingsFileBytes;
     for (const auto& [key, value] : values.items()) {
         const Json* given = understood ? json_member(*parsed, key) : nullptr;
-        FUZZ_CHECK(value == (given ? *given : kDefaults[key]));
+        FUZZ_CHECK(value == (given ? *given : settings_defaults()[key]));
     }
 
     FUZZ_CHECK(loaded.set("theme", loaded.get("theme")).ok());

@@ -5,12 +5,13 @@
 #include "main/single_instance.h"
 #include "main/theme_loader.h"
 #include "platform/executable_path.h"
-#include "platform/startup_label.h"
+#include "platform/instance_channel.h"
 #include "platform/platform_factory.h"
 #include "platform/session_setup.h"
+#include "platform/startup_label.h"
+#include "platform/termination_requests.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -20,7 +21,8 @@ int main(int argc, char* argv[]) {
     // still name the program's path, not the deleted file.
     const auto executable = quorvia::own_executable_path();
     const auto root = quorvia::app_root(executable.value_or(std::filesystem::path()));
-    const QString qss = quorvia::startup_style_sheet(quorvia::Settings(config).theme(), root);
+    const QString qss =
+        quorvia::startup_style_sheet(quorvia::Settings(config).get(quorvia::setting::theme), root);
 
     quorvia::prepare_gui_session();
     if (const auto problem = quorvia::display_problem()) {
@@ -35,26 +37,33 @@ int main(int argc, char* argv[]) {
     // overlays and two icons, and overwrite each other's choices.
     const QString settings_file =
         config.path() ? QString::fromStdString(config.path()->string()) : QStringLiteral("<none>");
-    quorvia::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                                     settings_file + "\n" +
-                                         QString::fromStdString(quorvia::desktop_session_key()));
-    if (instance.claim() == quorvia::SingleInstance::Role::handed_over) {
+    const QString once_key = settings_file + "\n" + QString::fromStdString(quorvia::desktop_session_key());
+    quorvia::SingleInstance instance(
+        quorvia::make_instance_channel(quorvia::SingleInstance::channel_name(once_key)));
+    switch (instance.claim()) {
+    case quorvia::SingleInstance::Role::first:
+        break;
+    case quorvia::SingleInstance::Role::handed_over:
         std::fprintf(stderr, "quorvia : déjà lancé, le programme en cours affiche sa fenêtre.\n");
         return 0;
+    case quorvia::SingleInstance::Role::not_answered:
+        std::fprintf(stderr, "quorvia : déjà lancé, mais le programme en cours ne répond pas.\n");
+        return 1;
+    case quorvia::SingleInstance::Role::unavailable:
+        std::fprintf(stderr, "quorvia : aucun dossier privé pour le verrou d'une seule copie ; "
+                             "une autre copie pourrait démarrer à côté de celle-ci.\n");
+        break;
     }
+    // Ended by the system as by "Quitter": the event loop returns and everything below is taken down.
+    quorvia::quit_on_termination_requests([] { QCoreApplication::quit(); });
+    // Windows may end the process right after this signal at a logout, without returning from the loop.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &quorvia::SingleInstance::release);
 
     const auto foreground = quorvia::make_foreground_platform();
-    QString limitation;
-    if (foreground.limitation) {
-        std::fprintf(stderr, "quorvia : %s\n", foreground.limitation->c_str());
-        limitation = QString::fromStdString(*foreground.limitation);
-    }
     const auto startup = quorvia::make_startup_registry();
     quorvia::ShellController shell(
-        {*foreground.platform, *startup, root, quorvia::platform_name(),
-         QString::fromUtf8(quorvia::startup_label()),
-         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; },
-         limitation});
+        {*foreground, *startup, root, quorvia::platform_name(), QString::fromUtf8(quorvia::startup_label()),
+         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; }});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

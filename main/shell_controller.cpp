@@ -2,6 +2,8 @@
 
 #include "core/app_detector.h"
 #include "core/settings_location.h"
+#include "core/sheet_limits.h"
+#include "core/text.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 #include "ui/tray_icon.h"
@@ -16,6 +18,7 @@ ShellController::ShellController(ShellServices services) : _services(std::move(s
 
 ShellController::~ShellController() {
     // The icon and the detector refer to the windows: they go first.
+    _services.foreground.watch_notices({});
     _tray.reset();
     _detector.reset();
 }
@@ -29,17 +32,24 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
         std::fprintf(stderr, "quorvia: %s\n", applied.error().c_str());
     }
 
-    // The user's own files come last, so that a name they claim wins over the shipped files.
+    // The user's own files come last, so that a name they claim wins over the shipped files. Watched before
+    // they are read, so that a change made while they are read is not lost.
     std::vector<std::filesystem::path> shortcut_folders{_services.app_root / "data" / "shortcuts"};
     if (config.path()) {
         shortcut_folders.push_back(user_shortcuts_folder(*config.path()));
     }
-    _catalogue = std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name);
     _shortcut_watcher = std::make_unique<ShortcutFoldersWatcher>(shortcut_folders);
     connect(_shortcut_watcher.get(), &ShortcutFoldersWatcher::folders_changed, this,
             &ShellController::_on_shortcut_files_changed);
+    connect(_shortcut_watcher.get(), &ShortcutFoldersWatcher::watching_unavailable, this,
+            [this](const QString& why) {
+                _report_failure(QString::fromUtf8("Les changements des fichiers de raccourcis ne peuvent pas "
+                                                  "être suivis : ") +
+                                why + QString::fromUtf8(". Quorvia relit leurs dossiers chaque seconde."));
+            });
+    _catalogue = std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name);
 
-    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->window_position());
+    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->get(setting::window_position));
     _overlay->apply_theme(qss);
 
     _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
@@ -47,7 +57,9 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
 
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
-        if (const Status saved = _settings->set_window_position(QPoint(x, y)); !saved) {
+        if (const Status saved =
+                _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
+            !saved) {
             std::fprintf(stderr, "quorvia: %s\n", saved.error().c_str());
         }
     });
@@ -55,10 +67,13 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground);
 
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
-    if (!_services.limitation.isEmpty()) {
-        _tray->add_note(_services.limitation);
-    }
+    // What the user should know of this desktop, said once on standard error and kept in the tooltip.
+    _services.foreground.watch_notices([this](const std::string& sentence) {
+        std::fprintf(stderr, "quorvia : %s\n", sentence.c_str());
+        _tray->add_note(QString::fromStdString(sentence));
+    });
     connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
+    _tell_of_folders_cut_short();
 
     // Connected before the start: the first poll reports synchronously, and only once.
     connect(_detector.get(), &ActiveAppDetector::active_process_changed, this,
@@ -89,7 +104,23 @@ ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) con
 
 void ShellController::_on_shortcut_files_changed() {
     _catalogue->reload();
+    _tell_of_folders_cut_short();
     _show_again();
+}
+
+void ShellController::_tell_of_folders_cut_short() {
+    for (const auto& folder : _catalogue->folders_cut_short()) {
+        if (!_told_cut_short.insert(folder).second) {
+            continue;
+        }
+        const std::string name = path_for_display(folder);
+        _report_failure(
+            QString::fromUtf8("Le dossier « ") + QString::fromUtf8(name.data(), qsizetype(name.size())) +
+            QString::fromUtf8(" » contient plus de fichiers de raccourcis que Quorvia n'en lit (au plus ") +
+            QString::number(kMaxShortcutFilesPerFolder) + QString::fromUtf8(" fichiers et ") +
+            QString::number(kMaxShortcutFolderBytes / (1024 * 1024)) +
+            QString::fromUtf8(" Mio par dossier) : les suivants sont ignorés."));
+    }
 }
 
 void ShellController::_show_again() {
@@ -127,7 +158,9 @@ void ShellController::show_overlay_on_request() {
 
 void ShellController::_report_failure(const QString& message) {
     std::fprintf(stderr, "quorvia: %s\n", message.toLocal8Bit().constData());
-    _tray->show_failure(message);
+    if (_tray) {
+        _tray->show_failure(message);
+    }
 }
 
 } // namespace quorvia

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class QApplication;
@@ -36,7 +37,6 @@ struct ShellServices {
     std::string platform_name;                   // "windows" or "linux"
     QString startup_label;                       // the settings window's launch-at-login text
     StartupManager::ExecutableSource executable; // the file a login entry starts
-    QString limitation; // what the tray's tooltip adds about this desktop, if anything
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -66,6 +66,8 @@ private:
     void _report_failure(const QString& message);
     ShortcutsLoader::Entry _entry_for(const ForegroundApp& app) const;
     void _on_shortcut_files_changed();
+    // Says once for each folder that it holds more shortcut files than are read.
+    void _tell_of_folders_cut_short();
     // Renders the application shown again from the catalogue as it now reads, when that changes the view.
     void _show_again();
 
@@ -82,6 +84,7 @@ private:
     // the waiting message); nothing before the first application is routed.
     std::optional<ForegroundApp> _shown_app;
     ShortcutsLoader::Entry _shown_entry;
+    std::set<std::filesystem::path> _told_cut_short;
 };
 
 } // namespace quorvia

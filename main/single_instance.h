@@ -1,46 +1,54 @@
 #pragma once
 
+#include "platform/instance_channel.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-class QLocalServer;
-class QLockFile;
+#include <string>
+#include <string_view>
 
 namespace quorvia {
 
-// One copy of the program per user and desktop session. The first copy holds a lock file and listens on a
-// local socket beside it; a later start finds the lock taken, asks the running copy to show its overlay
-// and ends without touching anything else. A lock left by a copy that crashed is noticed as stale and
-// taken over.
+// One copy of the program per user and desktop session. The first copy holds a lock and answers later
+// starts on a channel beside it; a later start finds the lock taken, asks the running copy to show its
+// overlay and ends without touching anything else. The system gives the lock back when the copy that
+// holds it ends, also when it crashed.
+//
+// A request is a line with a command word first: "show" asks for the overlay. The answer is "ok", or
+// "unknown" for a request this copy does not know.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    enum class Role { first, handed_over, unavailable };
+    enum class Role {
+        first,        // this copy holds the lock and answers later starts
+        handed_over,  // the running copy took the request
+        not_answered, // a running copy holds the lock but did not answer in time
+        unavailable,  // no lock can be had here: the program runs as it would without one
+    };
 
-    // `key` names what may run once (the settings file and the session); the lock and socket go into
-    // `folder`, which only the user can enter.
-    SingleInstance(const QString& folder, const QString& key);
+    explicit SingleInstance(std::unique_ptr<InstanceChannel> channel);
     ~SingleInstance() override;
 
-    // Takes the lock, or hands over to the copy that holds it. `unavailable` when neither works (no
-    // folder for the lock): the program then runs as it would without this.
+    // The channel's name for `key`, what may run once (the settings file and the desktop session).
+    static std::string channel_name(const QString& key);
+
+    // Takes the lock and answers later starts, or hands over to the copy that holds it.
     Role claim();
+    // Stops answering and lets go of the lock and its files: at the program's end, before the system
+    // may end the process.
+    void release();
 
 Q_SIGNALS:
     // A later start asked this copy to show itself.
     void activation_requested();
 
 private:
-    bool _hand_over();
-    void _listen();
+    std::string _answer(std::string_view request);
 
-    QString _lock_path;
-    QString _socket_path;
-    std::unique_ptr<QLockFile> _lock;
-    std::unique_ptr<QLocalServer> _server;
+    std::unique_ptr<InstanceChannel> _channel;
 };
 
 } // namespace quorvia

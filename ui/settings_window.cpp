@@ -58,8 +58,8 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
 }
 
 void SettingsWindow::_load_from_config() {
-    _show_theme(_settings.theme());
-    _show_startup_choice(_settings.launch_at_startup());
+    _show_theme(_settings.get(setting::theme));
+    _show_startup_choice(_settings.get(setting::launch_at_startup));
 }
 
 void SettingsWindow::_show_theme(Theme theme) {
@@ -84,7 +84,7 @@ void SettingsWindow::_on_theme_index_changed(int /*index*/) {
         return;
     }
     const Theme theme = data.value<Theme>();
-    if (const Status stored = _settings.set_theme(theme); !stored) {
+    if (const Status stored = _settings.set(setting::theme, theme); !stored) {
         // The list shows the theme the windows still wear.
         _show_theme(theme == Theme::light ? Theme::dark : Theme::light);
         Q_EMIT choice_failed(QString::fromUtf8("Le thème n'a pas pu être enregistré : ") +

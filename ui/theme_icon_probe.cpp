@@ -1,8 +1,9 @@
 #include "ui/theme_icon_probe.h"
 
+#include "core/file_system.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
@@ -14,21 +15,31 @@
 namespace quorvia {
 namespace {
 
+std::filesystem::path native_path(const QString& path) {
+    // UTF-16 becomes the system's own form of names: UTF-8 on Linux, UTF-16 again on Windows.
+    return std::filesystem::path(path.toStdU16String());
+}
+
+// A cache lists icon names and offsets: tens or hundreds of kilobytes. Some are built with the pictures
+// inside and reach gigabytes; seen in place, only the few pages a look-up touches are read, and a cache
+// beyond this is left to Qt.
+constexpr std::size_t kMaxIconCacheBytes = 256 * 1024 * 1024;
+// An index names the theme's folders: hicolor's, which every theme falls back on, lists some 650 in 55 KB.
+constexpr std::size_t kMaxThemeIndexBytes = 1024 * 1024;
+
 // The GTK icon cache of one theme folder: a hash table of icon names, big-endian, as gtk-update-icon-cache
 // writes it and Qt's icon loader reads it.
 class IconCache {
 public:
-    explicit IconCache(const QString& folder) : _folder(folder), _file(folder + "/icon-theme.cache") {
-        if (_file.open(QIODevice::ReadOnly)) {
-            _data = _file.map(0, _file.size());
-            _size = _data ? _file.size() : 0;
-        }
-    }
+    explicit IconCache(const QString& folder)
+        : _folder(folder), _path(folder + "/icon-theme.cache"),
+          _file(map_regular_file(native_path(_path), kMaxIconCacheBytes)),
+          _data(reinterpret_cast<const uchar*>(_file.bytes().data())), _size(qint64(_file.bytes().size())) {}
 
     // Qt trusts a cache only when it is newer than its folder and every folder it lists.
     bool valid() const {
-        const QFileInfo cache(_file.fileName());
-        if (!_data || _u16(0) != 1 || cache.lastModified() < QFileInfo(_folder).lastModified()) {
+        const QFileInfo cache(_path);
+        if (!_file.ok() || _u16(0) != 1 || cache.lastModified() < QFileInfo(_folder).lastModified()) {
             return false;
         }
         const auto list = _u32(8);
@@ -106,7 +117,8 @@ private:
     }
 
     QString _folder;
-    QFile _file;
+    QString _path;
+    MappedFile _file;
     const uchar* _data = nullptr;
     qint64 _size = 0;
 };
@@ -114,13 +126,14 @@ private:
 // The themes a theme inherits from, as its index names them; nothing when the index holds what this
 // reading is not sure to read as Qt does (quotes, escapes, a line continued).
 std::optional<QStringList> inherited_themes(const QString& index) {
-    QFile file(index);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const FileContent content = read_regular_file(native_path(index), kMaxThemeIndexBytes);
+    if (!content.bytes) {
         return std::nullopt;
     }
+    const QString text = QString::fromUtf8(content.bytes->data(), qsizetype(content.bytes->size()));
     bool in_section = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QStringView raw : QStringView(text).split('\n')) {
+        const QString line = raw.trimmed().toString();
         if (line.startsWith('[')) {
             if (in_section) {
                 break;

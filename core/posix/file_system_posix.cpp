@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,13 +20,17 @@ namespace {
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : _fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : _fd(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            _close();
+            _fd = other.release();
+        }
+        return *this;
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (_fd >= 0) {
-            ::close(_fd);
-        }
-    }
+    ~FileDescriptor() { _close(); }
     int get() const { return _fd; }
     int release() {
         const int fd = _fd;
@@ -33,6 +39,12 @@ public:
     }
 
 private:
+    void _close() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+
     int _fd;
 };
 
@@ -65,40 +77,75 @@ std::string errno_text(int error) {
     return std::strerror(error);
 }
 
+std::int64_t nanoseconds(const timespec& time) {
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileIdentity identity_of(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size < 0 ? 0 : info.st_size), nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
+}
+
+// A file opened for reading without waiting on it, and what it is: the one way in for every reading.
+struct OpenedFile {
+    FileDescriptor fd{-1};
+    struct stat info {};
+    ReadFailure failure = ReadFailure::missing; // when it is not a regular file within the limit
+    bool usable = false;
+    bool opened = false;
+};
+
+OpenedFile open_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    OpenedFile file;
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
+    file.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd.get() < 0) {
+        file.failure = failure_of_errno(errno);
+        return file;
+    }
+    if (::fstat(file.fd.get(), &file.info) != 0) {
+        file.failure = ReadFailure::unreadable;
+        return file;
+    }
+    file.opened = true;
+    if (!S_ISREG(file.info.st_mode)) {
+        file.failure = ReadFailure::not_regular;
+    } else if (file.info.st_size < 0 || static_cast<unsigned long long>(file.info.st_size) > max_bytes) {
+        file.failure = ReadFailure::too_large;
+    } else {
+        file.usable = true;
+    }
+    return file;
+}
+
 } // namespace
 
 FileContent read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer, for ever.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        return {std::nullopt, failure_of_errno(errno)};
+    OpenedFile file = open_regular_file(path, max_bytes);
+    const auto refused = [&](ReadFailure failure) {
+        return FileContent{std::nullopt, failure,
+                           file.opened ? std::optional(identity_of(file.info)) : std::nullopt};
+    };
+    if (!file.usable) {
+        return refused(file.failure);
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        return {std::nullopt, ReadFailure::unreadable};
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return {std::nullopt, ReadFailure::not_regular};
-    }
-    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > max_bytes) {
-        return {std::nullopt, ReadFailure::too_large};
-    }
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::string bytes(static_cast<std::size_t>(file.info.st_size), '\0');
     std::size_t filled = 0;
     // A file that grows while it is read is still held to the limit: one byte beyond it is enough to know.
     for (;;) {
         if (filled == bytes.size()) {
             if (bytes.size() > max_bytes) {
-                return {std::nullopt, ReadFailure::too_large};
+                return refused(ReadFailure::too_large);
             }
             bytes.resize(bytes.size() + 1 + std::min<std::size_t>(bytes.size(), 64 * 1024));
         }
-        const ssize_t got = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(file.fd.get(), bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return {std::nullopt, ReadFailure::unreadable};
+            return refused(ReadFailure::unreadable);
         }
         if (got == 0) {
             break;
@@ -106,10 +153,58 @@ FileContent read_regular_file(const std::filesystem::path& path, std::size_t max
         filled += static_cast<std::size_t>(got);
     }
     if (filled > max_bytes) {
-        return {std::nullopt, ReadFailure::too_large};
+        return refused(ReadFailure::too_large);
     }
     bytes.resize(filled);
-    return {std::move(bytes), ReadFailure::missing};
+    // The version read: taken after the reading, so that a change made meanwhile shows in a later look.
+    (void)::fstat(file.fd.get(), &file.info);
+    return {std::move(bytes), ReadFailure::missing, identity_of(file.info)};
+}
+
+MappedFile map_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    MappedFile mapped;
+    const OpenedFile file = open_regular_file(path, max_bytes);
+    if (!file.usable) {
+        mapped._failure = file.failure;
+        return mapped;
+    }
+    const auto size = static_cast<std::size_t>(file.info.st_size);
+    if (size > 0) {
+        void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd.get(), 0);
+        if (view == MAP_FAILED) {
+            mapped._failure = ReadFailure::unreadable;
+            return mapped;
+        }
+        mapped._view = view;
+        mapped._data = static_cast<const char*>(view);
+        mapped._size = size;
+    }
+    mapped._ok = true;
+    return mapped;
+}
+
+void MappedFile::_release() {
+    if (_view != nullptr) {
+        ::munmap(_view, _size);
+    }
+    _view = nullptr;
+    _data = nullptr;
+    _size = 0;
+}
+
+std::optional<FileIdentity> file_identity(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return identity_of(info);
+}
+
+std::int64_t file_clock_now_ns() {
+    // The clock the kernel stamps files with.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
 }
 
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {

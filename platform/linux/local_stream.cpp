@@ -22,15 +22,24 @@ void release(std::string& buffer) {
     std::string().swap(buffer);
 }
 
-// Deleted once back in the event loop: this may run inside the notifier's own signal.
-void retire(std::unique_ptr<QSocketNotifier>& notifier) {
+} // namespace
+
+std::optional<sockaddr_un> unix_socket_address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier) {
     if (notifier) {
         notifier->setEnabled(false);
         notifier.release()->deleteLater();
     }
 }
-
-} // namespace
 
 LocalStream::LocalStream(StreamLimits limits) : _limits(limits) {}
 
@@ -40,18 +49,16 @@ LocalStream::~LocalStream() {
 
 bool LocalStream::connect_to(const std::string& path) {
     close();
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
+    const auto address = unix_socket_address(path);
+    if (!address) {
         return false;
     }
-    std::memcpy(address.sun_path, path.data(), path.size());
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return false;
     }
     // A local connect either succeeds at once or fails at once (EAGAIN when the listener's queue is full).
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         ::close(fd);
         return false;
     }
@@ -62,6 +69,15 @@ bool LocalStream::connect_to(const std::string& path) {
 void LocalStream::adopt(int fd) {
     close();
     _fd = fd;
+}
+
+std::optional<uid_t> LocalStream::peer_user() const {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (_fd < 0 || ::getsockopt(_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        return std::nullopt;
+    }
+    return peer.uid;
 }
 
 bool LocalStream::send(std::string_view bytes) {
@@ -103,6 +119,7 @@ bool LocalStream::send(std::string_view bytes) {
 void LocalStream::read_in_event_loop(Reader reader, EndHandler ended) {
     _reader = std::move(reader);
     _ended = std::move(ended);
+    _answered = nullptr;
     if (_fd < 0 || _read_notifier) {
         return;
     }
@@ -112,9 +129,15 @@ void LocalStream::read_in_event_loop(Reader reader, EndHandler ended) {
     QObject::connect(_read_notifier.get(), &QSocketNotifier::activated, [this] { _on_readable(); });
 }
 
+void LocalStream::read_one_answer(AnswerHandler answered, EndHandler ended) {
+    // Nothing is whole before the end: what arrives is only held, up to max_buffered.
+    read_in_event_loop([](std::string_view) -> std::optional<std::size_t> { return 0; }, std::move(ended));
+    _answered = std::move(answered);
+}
+
 void LocalStream::close() {
-    retire(_read_notifier);
-    retire(_write_notifier);
+    retire_notifier(_read_notifier);
+    retire_notifier(_write_notifier);
     if (_fd >= 0) {
         ::close(_fd);
         _fd = -1;
@@ -163,6 +186,10 @@ void LocalStream::_on_readable() {
         const ssize_t got = ::recv(_fd, _arrived.data() + held, room, MSG_DONTWAIT);
         _arrived.resize(held + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0) {
+            if (_answered) {
+                _finish_answer();
+                return;
+            }
             // What came before the end is still delivered.
             if (_deliver()) {
                 _end(StreamEnd::closed);
@@ -221,6 +248,15 @@ bool LocalStream::_deliver() {
         release(_arrived);
     }
     return true;
+}
+
+void LocalStream::_finish_answer() {
+    const AnswerHandler answered = std::move(_answered);
+    _answered = nullptr;
+    _ended = nullptr;
+    const std::string answer = std::move(_arrived);
+    close();
+    answered(answer);
 }
 
 void LocalStream::_end(StreamEnd why) {

@@ -8,9 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+#include <sys/un.h>
+
 class QSocketNotifier;
 
 namespace quorvia {
+
+// The address of the Unix socket at `path`; nothing when the path is empty or too long for one.
+std::optional<sockaddr_un> unix_socket_address(const std::string& path);
+// Stops a notifier and deletes it once back in the event loop, as this may run inside its own signal.
+void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier);
 
 // What one peer on a local socket may make the program read and hold. Every socket the program reads goes
 // through a LocalStream with such limits, so that no peer, however fast or however large its messages, can
@@ -46,6 +54,8 @@ public:
     using Reader = std::function<std::optional<std::size_t>(std::string_view arrived)>;
     // Told once, when the connection ends for whatever reason but a close() of the program's own.
     using EndHandler = std::function<void(StreamEnd)>;
+    // Given a peer's whole answer, ended by the peer closing the connection.
+    using AnswerHandler = std::function<void(std::string_view answer)>;
 
     explicit LocalStream(StreamLimits limits = {});
     ~LocalStream();
@@ -58,6 +68,8 @@ public:
     // Takes over a connected socket, such as one a listening socket accepted.
     void adopt(int fd);
     bool is_open() const { return _fd >= 0; }
+    // The user the process at the other end runs as, as the system tells it; nothing when closed.
+    std::optional<uid_t> peer_user() const;
 
     // Sends the bytes, or queues what the peer does not take at once; false when the connection is closed
     // or more than max_outgoing bytes would be waiting.
@@ -65,6 +77,10 @@ public:
     // From now on, what arrives is read in the event loop and handed to `reader`. Either handler may
     // destroy this object.
     void read_in_event_loop(Reader reader, EndHandler ended);
+    // For a peer that answers one question and then closes the connection, which ends its answer: once it
+    // has closed, what it sent is handed whole to `answered`. An answer above max_buffered, or a connection
+    // that breaks first, ends through `ended` instead. Either handler may destroy this object.
+    void read_one_answer(AnswerHandler answered, EndHandler ended);
     // Closes the connection and gives back its buffers; the end handler is not told.
     void close();
 
@@ -74,6 +90,7 @@ private:
     // Hands what arrived to the reader; false when the connection has ended meanwhile.
     bool _deliver();
     void _end(StreamEnd why);
+    void _finish_answer();
     bool _counts_as_flood(std::size_t got);
 
     StreamLimits _limits;
@@ -82,6 +99,7 @@ private:
     std::unique_ptr<QSocketNotifier> _write_notifier;
     Reader _reader;
     EndHandler _ended;
+    AnswerHandler _answered;
     std::string _arrived;
     std::string _outgoing;
     std::chrono::steady_clock::time_point _second_started;

@@ -1,31 +1,28 @@
 #include "platform/wayland/session_foreground.h"
 
-#include "platform/wayland/gnome_shell/gnome_shell_foreground_platform.h"
-#include "platform/wayland/hyprland_ipc/hyprland_foreground_platform.h"
-#include "platform/wayland/kwin/kwin_foreground_platform.h"
-#include "platform/wayland/sway_ipc/sway_foreground_platform.h"
-#include "platform/x11/x11_foreground_platform.h"
-
-#include <QDir>
-
-#include <cstdio>
-#include <filesystem>
-
 namespace quorvia {
 
 namespace {
 
+bool sway_usable(const SessionOffer& offer) {
+    return !offer.swaysock.empty() && !offer.sway_silent;
+}
+
+bool hyprland_usable(const SessionOffer& offer) {
+    return !offer.hyprland_folder.empty() && !offer.hyprland_silent;
+}
+
 ForegroundBackend backend_for(const SessionOffer& offer) {
-    if (!offer.swaysock.empty()) {
+    if (sway_usable(offer)) {
         return ForegroundBackend::sway;
     }
-    if (!offer.hyprland_signature.empty()) {
+    if (hyprland_usable(offer)) {
         return ForegroundBackend::hyprland;
     }
-    if (offer.wayland_display.empty()) {
+    if (offer.wayland_display.empty() || !offer.bus_known) {
         return ForegroundBackend::x11;
     }
-    if (offer.kwin_on_bus) {
+    if (offer.kwin_on_bus && !offer.kwin_silent) {
         return ForegroundBackend::kwin;
     }
     if (offer.focus_extension_on_bus || offer.gnome_shell_on_bus) {
@@ -34,15 +31,11 @@ ForegroundBackend backend_for(const SessionOffer& offer) {
     return ForegroundBackend::x11;
 }
 
-// Hyprland keeps its sockets in the runtime folder since 0.40, in /tmp/hypr before.
-QString hyprland_folder(const SessionOffer& offer) {
-    const auto signature = QString::fromStdString(offer.hyprland_signature);
-    const QString runtime = QString::fromStdString(offer.runtime_dir) + "/hypr/" + signature;
-    std::error_code error;
-    if (!offer.runtime_dir.empty() && std::filesystem::exists(runtime.toStdString(), error)) {
-        return runtime;
-    }
-    return "/tmp/hypr/" + signature;
+std::string quoted(const std::string& text) {
+    std::string result = "« ";
+    result += text;
+    result += " »";
+    return result;
 }
 
 } // namespace
@@ -66,32 +59,63 @@ std::string SessionForegroundChooser::backend_name() const {
     return "x11";
 }
 
+bool SessionForegroundChooser::waits_for_bus() const {
+    return _backend == ForegroundBackend::x11 && !_offer.wayland_display.empty() && !_offer.bus_known;
+}
+
 std::optional<std::string> SessionForegroundChooser::limitation() const {
     if (_backend == ForegroundBackend::gnome_shell && !_offer.focus_extension_on_bus) {
         return "Sur ce bureau, Quorvia ne peut suivre que les programmes X11 : activez l'extension GNOME "
-               "Shell "
-               "de Quorvia pour suivre aussi les autres.";
+               "Shell de Quorvia pour suivre aussi les autres.";
     }
-    if (_backend == ForegroundBackend::x11 && !_offer.wayland_display.empty()) {
+    if (_backend == ForegroundBackend::x11 && !_offer.wayland_display.empty() && !waits_for_bus()) {
         return "Sur ce bureau, Quorvia ne peut suivre que les programmes X11.";
     }
     return std::nullopt;
 }
 
-std::unique_ptr<ForegroundPlatform> SessionForegroundChooser::make_platform() const {
+std::string SessionForegroundChooser::_followed_instead() const {
     switch (_backend) {
     case ForegroundBackend::sway:
-        return std::make_unique<SwayForegroundPlatform>(QString::fromStdString(_offer.swaysock));
+        return "Quorvia suit les fenêtres par sway.";
     case ForegroundBackend::hyprland:
-        return std::make_unique<HyprlandForegroundPlatform>(hyprland_folder(_offer));
+        return "Quorvia suit les fenêtres par Hyprland.";
     case ForegroundBackend::kwin:
-        return std::make_unique<KWinForegroundPlatform>();
+        return "Quorvia suit les fenêtres par KWin.";
     case ForegroundBackend::gnome_shell:
-        return std::make_unique<GnomeShellForegroundPlatform>();
+        return "Quorvia suit les fenêtres par GNOME Shell.";
     case ForegroundBackend::x11:
         break;
     }
-    return std::make_unique<X11ForegroundPlatform>();
+    return _offer.wayland_display.empty() ? "Quorvia suit les programmes X11."
+                                          : "sur ce bureau, Quorvia ne peut suivre que les programmes X11.";
+}
+
+std::vector<std::string> SessionForegroundChooser::notices() const {
+    if (waits_for_bus()) {
+        return {};
+    }
+    std::vector<std::string> lines;
+    const std::string instead = " : " + _followed_instead();
+    if (!_offer.swaysock.empty() && _offer.sway_silent) {
+        lines.push_back("sway ne répond pas sur " + quoted(_offer.swaysock) + " (SWAYSOCK)" + instead);
+    }
+    if (!_offer.hyprland_signature.empty() && !hyprland_usable(_offer)) {
+        const std::string signature = quoted(_offer.hyprland_signature) + " (HYPRLAND_INSTANCE_SIGNATURE)";
+        lines.push_back(_offer.hyprland_folder.empty() && _offer.hyprland_folder_shared
+                            ? "les sockets de Hyprland pour " + signature +
+                                  " sont dans un dossier que d'autres utilisateurs peuvent modifier" + instead
+                            : "Hyprland ne répond pas pour " + signature + instead);
+    }
+    if (!_offer.wayland_display.empty() && _offer.kwin_on_bus && _offer.kwin_silent) {
+        lines.push_back("KWin ne répond pas sur le bus de session" + instead);
+    }
+    // Passed over for the X11 desktop of a Wayland session, a compositor's line has said the limitation.
+    const bool said = !lines.empty() && _backend == ForegroundBackend::x11;
+    if (const auto limited = limitation(); limited && !said) {
+        lines.push_back(*limited);
+    }
+    return lines;
 }
 
 } // namespace quorvia

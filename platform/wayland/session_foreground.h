@@ -1,20 +1,21 @@
 #pragma once
 
-#include "core/foreground_platform.h"
 #include "platform/wayland/session_offer.h"
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvia {
 
 enum class ForegroundBackend { sway, hyprland, kwin, gnome_shell, x11 };
 
-// Picks how the window in front is followed, from what the session offers: sway's IPC when $SWAYSOCK is
-// set, Hyprland's when $HYPRLAND_INSTANCE_SIGNATURE is, then on a Wayland session KWin's scripting when KWin
-// is on the session bus, the project's extension on GNOME Shell, and otherwise the X11 desktop (of Xwayland
-// on a Wayland session, where native programs then stay out of sight).
+// Picks how the window in front is followed, from what the session offers so far: sway's IPC when
+// $SWAYSOCK is set, Hyprland's when $HYPRLAND_INSTANCE_SIGNATURE is, then on a Wayland session KWin's
+// scripting when KWin is on the session bus, the project's extension on GNOME Shell, and otherwise the X11
+// desktop (of Xwayland on a Wayland session, where native programs then stay out of sight). A compositor
+// that never answered is passed over for the next one. While the bus has not said who is on it, the X11
+// desktop is followed and nothing is said yet.
 class SessionForegroundChooser {
 public:
     explicit SessionForegroundChooser(SessionOffer offer);
@@ -22,13 +23,18 @@ public:
     ForegroundBackend backend() const { return _backend; }
     // "sway", "hyprland", "kwin", "gnome-shell" or "x11".
     std::string backend_name() const;
+    // Whether the choice hangs on who is on the session bus, not yet known.
+    bool waits_for_bus() const;
     // What the user should know about this desktop, in a sentence for standard error and the tray's
     // tooltip: set when only X11 programs can be followed on a Wayland session.
     std::optional<std::string> limitation() const;
-
-    std::unique_ptr<ForegroundPlatform> make_platform() const;
+    // Everything the user should hear of: a line for each compositor passed over (saying what is followed
+    // instead), then the limitation unless such a line said it already. Nothing while the bus is awaited.
+    std::vector<std::string> notices() const;
 
 private:
+    std::string _followed_instead() const;
+
     SessionOffer _offer;
     ForegroundBackend _backend;
 };

@@ -1,13 +1,10 @@
 #include "platform/wayland/session_offer.h"
 
-#include "platform/wayland/gnome_shell/gnome_shell_foreground_platform.h"
-#include "platform/wayland/kwin/kwin_foreground_platform.h"
-
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include "core/file_system.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace quorvia {
 
@@ -18,36 +15,51 @@ std::string variable(const char* name) {
     return value ? value : "";
 }
 
+// One name, not a path: a signature cannot lead out of the folder it is looked up in.
+bool is_plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Hyprland keeps its sockets in the runtime folder since 0.40, in /tmp/hypr before. Either is used only when
+// nobody but the user could have made or changed it or the folder it is in: another user could otherwise
+// put sockets of their own there and speak for the compositor.
+void find_hyprland_folder(SessionOffer& offer) {
+    if (!is_plain_name(offer.hyprland_signature)) {
+        return;
+    }
+    std::vector<std::filesystem::path> parents;
+    if (!offer.runtime_dir.empty()) {
+        parents.push_back(std::filesystem::path(offer.runtime_dir) / "hypr");
+    }
+    parents.emplace_back("/tmp/hypr");
+    for (const auto& parent : parents) {
+        const auto folder = parent / offer.hyprland_signature;
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(folder, error))) {
+            continue;
+        }
+        if (is_private_folder(parent) && is_private_folder(folder)) {
+            offer.hyprland_folder = folder.string();
+            return;
+        }
+        offer.hyprland_folder_shared = true;
+    }
+}
+
 } // namespace
 
-SessionOffer SessionOffer::from_session() {
+SessionOffer SessionOffer::from_environment() {
     SessionOffer offer;
     offer.swaysock = variable("SWAYSOCK");
     offer.hyprland_signature = variable("HYPRLAND_INSTANCE_SIGNATURE");
     offer.runtime_dir = variable("XDG_RUNTIME_DIR");
     offer.wayland_display = variable("WAYLAND_DISPLAY");
-    if (offer.wayland_display.empty() || !offer.swaysock.empty() || !offer.hyprland_signature.empty()) {
-        return offer;
-    }
+    find_hyprland_folder(offer);
     std::error_code error;
     const bool has_bus = !variable("DBUS_SESSION_BUS_ADDRESS").empty() ||
                          (!offer.runtime_dir.empty() &&
                           std::filesystem::exists(std::filesystem::path(offer.runtime_dir) / "bus", error));
-    if (!has_bus) {
-        return offer;
-    }
-    const auto bus = QDBusConnection::sessionBus();
-    const auto* names = bus.isConnected() ? bus.interface() : nullptr;
-    if (!names) {
-        return offer;
-    }
-    const auto owned = [names](const char* name) {
-        const auto reply = names->isServiceRegistered(QString::fromLatin1(name));
-        return reply.isValid() && reply.value();
-    };
-    offer.kwin_on_bus = owned(KWinForegroundPlatform::kwin_service);
-    offer.gnome_shell_on_bus = owned("org.gnome.Shell");
-    offer.focus_extension_on_bus = owned(GnomeShellForegroundPlatform::service);
+    offer.bus_known = !has_bus;
     return offer;
 }
 

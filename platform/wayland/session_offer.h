@@ -4,20 +4,35 @@
 
 namespace quorvia {
 
-// What the desktop session offers for following the window in front, read once at start-up: the
-// compositors' sockets from the environment and, on a Wayland session, who is on the session bus.
+// What the desktop session offers for following the window in front: the compositors' sockets from the
+// environment, and, on a Wayland session, who is on the session bus once the bus has said so. It grows as
+// the session answers: a compositor whose socket or signature answers nothing is marked silent.
 struct SessionOffer {
-    std::string swaysock;                // $SWAYSOCK
-    std::string hyprland_signature;      // $HYPRLAND_INSTANCE_SIGNATURE
-    std::string runtime_dir;             // $XDG_RUNTIME_DIR
-    std::string wayland_display;         // $WAYLAND_DISPLAY
+    std::string swaysock;           // $SWAYSOCK
+    std::string hyprland_signature; // $HYPRLAND_INSTANCE_SIGNATURE
+    // The folder of Hyprland's sockets for that signature, when it and the folder above it are the user's
+    // own and nobody else may write there; empty otherwise.
+    std::string hyprland_folder;
+    // A folder for the signature exists, but someone else could have made or changed it.
+    bool hyprland_folder_shared = false;
+    std::string runtime_dir;     // $XDG_RUNTIME_DIR
+    std::string wayland_display; // $WAYLAND_DISPLAY
+
+    // Whether a session bus has said who is on it; also set when there is no bus to ask (nobody then).
+    bool bus_known = false;
     bool kwin_on_bus = false;            // org.kde.KWin
     bool gnome_shell_on_bus = false;     // org.gnome.Shell
     bool focus_extension_on_bus = false; // the project's GNOME Shell extension
 
-    // From this process's environment and session bus. The bus is asked only in a Wayland session that
-    // has one (DBUS_SESSION_BUS_ADDRESS or $XDG_RUNTIME_DIR/bus), so that asking never starts a bus.
-    static SessionOffer from_session();
+    // Compositors that were tried and never answered.
+    bool sway_silent = false;
+    bool hyprland_silent = false;
+    bool kwin_silent = false;
+
+    // From this process's environment and the file system, without asking anyone. The bus counts as known
+    // (with nobody on it) when the session has none (no DBUS_SESSION_BUS_ADDRESS, no $XDG_RUNTIME_DIR/bus),
+    // so that asking never starts a bus.
+    static SessionOffer from_environment();
 };
 
 } // namespace quorvia

@@ -5,8 +5,8 @@
 
 namespace quorvia {
 
-ForegroundSetup make_foreground_platform() {
-    return {std::make_unique<Win32ForegroundPlatform>(), std::nullopt};
+std::unique_ptr<ForegroundPlatform> make_foreground_platform() {
+    return std::make_unique<Win32ForegroundPlatform>();
 }
 
 std::unique_ptr<StartupRegistry> make_startup_registry() {

@@ -10,10 +10,11 @@ namespace {
 // Window classes of the shell: focus lands on them when the user clicks the task bar or the desktop.
 // Under Wine the notification area is the X desktop's tray: explorer.exe stands for it with a window of the
 // tray itself and one for each icon docked there, and these come to the front when no other Windows
-// program is, as the task bar does on Windows.
-constexpr std::array<std::wstring_view, 6> shell_window_classes = {
-    L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman",
-    L"WorkerW",       L"__winex11_tray_icon",    L"__wine_x11_foreign_window"};
+// program is, as the task bar does on Windows. Wine also hands the front to the desktop window itself
+// (#32769), which explorer.exe owns there: it is the desktop, not the file manager.
+constexpr std::array<std::wstring_view, 7> shell_window_classes = {
+    L"Shell_TrayWnd",       L"Shell_SecondaryTrayWnd",   L"Progman", L"WorkerW", L"#32769",
+    L"__winex11_tray_icon", L"__wine_x11_foreign_window"};
 
 // Paths on Windows are at most 32767 characters, whatever the long-path settings.
 constexpr DWORD longest_path = 32768;

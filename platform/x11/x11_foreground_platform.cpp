@@ -215,7 +215,9 @@ X11ForegroundPlatform::Watched& X11ForegroundPlatform::_watch(Window window) {
     _forget(slot);
     slot.window = window;
     if (window != _wm_check_window) {
-        _reader->set_event_mask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        // Its destruction, and the properties read of it changing afterwards (a dialog made one late, a
+        // class set after mapping).
+        _reader->set_event_mask(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     return slot;
 }
@@ -225,6 +227,28 @@ void X11ForegroundPlatform::_forget(Watched& watched) {
         _reader->set_event_mask(watched.window, 0);
     }
     watched = Watched{};
+}
+
+bool X11ForegroundPlatform::_forget_property(Window window, std::uint32_t property) {
+    bool forgotten = false;
+    for (Watched& watched : _watched) {
+        if (watched.window != window || window == XCB_WINDOW_NONE) {
+            continue;
+        }
+        if (property == XCB_ATOM_WM_TRANSIENT_FOR) {
+            watched.transient_known = false;
+            watched.transient_for.reset();
+        } else if (property == XCB_ATOM_WM_CLASS) {
+            watched.class_names.reset();
+        } else if (property == _reader->atoms().net_wm_pid) {
+            watched.pid.reset();
+            watched.name.reset();
+        } else {
+            continue; // a title, an icon: nothing read here
+        }
+        forgotten = true;
+    }
+    return forgotten;
 }
 
 bool X11ForegroundPlatform::_drain_events() {
@@ -243,6 +267,8 @@ bool X11ForegroundPlatform::_drain_events(bool read_socket) {
         case XCB_PROPERTY_NOTIFY: {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
             if (change->window != _root) {
+                front_may_have_changed =
+                    _forget_property(change->window, change->atom) || front_may_have_changed;
                 break;
             }
             if (change->atom == _reader->atoms().net_active_window) {

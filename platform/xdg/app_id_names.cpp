@@ -1,9 +1,10 @@
 #include "platform/xdg/app_id_names.h"
 
+#include "core/file_system.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -143,17 +144,9 @@ bool usable_as_file_name(std::string_view app_id) {
            app_id.find('\0') == std::string_view::npos;
 }
 
-std::optional<std::string> read_small_file(const std::filesystem::path& path) {
-    constexpr std::streamsize limit = 1 << 20;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string text(static_cast<std::size_t>(limit), '\0');
-    file.read(text.data(), limit);
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return text;
-}
+// Desktop entries are a few kilobytes; those that carry every translation of their names and keywords reach a
+// few tens of kilobytes. A larger file is no entry the program needs, and is left unread.
+constexpr std::size_t kMaxDesktopEntryBytes = 256 * 1024;
 
 } // namespace
 
@@ -245,11 +238,13 @@ std::vector<std::string> app_id_application_names(std::string_view app_id,
     }
     const std::string file_name = std::string(app_id) + ".desktop";
     for (const auto& folder : data_folders) {
-        const auto text = read_small_file(folder / "applications" / file_name);
-        if (!text) {
+        // A FIFO or a device of that name is refused without waiting on it, like a file that cannot be read.
+        const FileContent text =
+            read_regular_file(folder / "applications" / file_name, kMaxDesktopEntryBytes);
+        if (!text.bytes) {
             continue;
         }
-        if (const auto exec = desktop_entry_exec(*text)) {
+        if (const auto exec = desktop_entry_exec(*text.bytes)) {
             if (auto program = exec_program_name(*exec)) {
                 add_once(names, std::move(*program));
             }

@@ -108,11 +108,11 @@ def main():
             s.check_equal(status, 0, "and a start after it hands over to it")
 
         with s.part("another home is another user"):
-            other = PrivateHome(prefix="quorvia-e2e-other-")
-            second = s.start_program_env(**other.variables())
-            s.check(second.running() and program.running(), "a copy with another home runs beside the first")
-            s.check(screen_reader.overlay(second.pid) is not None, "with its own overlay")
-            second.stop()
+            with PrivateHome(prefix="quorvia-e2e-other-") as other:
+                second = s.start_program_env(**other.variables())
+                s.check(second.running() and program.running(), "a copy with another home runs beside the first")
+                s.check(screen_reader.overlay(second.pid) is not None, "with its own overlay")
+                second.stop()
     return s.exit_status()
 
 

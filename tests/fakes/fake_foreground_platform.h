@@ -60,8 +60,19 @@ public:
         return it == application_names.end() ? std::vector<std::string>{} : it->second;
     }
     void watch_changes(std::function<void()> notice) override { changed = std::move(notice); }
+    void watch_notices(std::function<void(const std::string&)> notice) override {
+        noticed = std::move(notice);
+    }
+
+    // Says something to the user, as a window system that learns what it can follow does.
+    void say(const std::string& sentence) {
+        if (noticed) {
+            noticed(sentence);
+        }
+    }
 
     std::function<void()> changed;
+    std::function<void(const std::string&)> noticed;
 
 private:
     WindowId next_window = 1;

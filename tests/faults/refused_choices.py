@@ -18,22 +18,6 @@ from quorvia_testing.screenshot import Screenshot
 THEMES = ["Sombre", "Clair"]
 
 
-def notice_texts(program):
-    """The texts of the notices the program shows from its tray icon (its windows other than the overlay and
-    the settings window)."""
-    texts = []
-    for window in screen_reader.top_levels(program.pid):
-        if window.find("push button", "×") is not None or window.name == "Paramètres — Quorvia":
-            continue
-        texts += [item.name for item in window.descendants() if item.role == "label" and item.name]
-    return texts
-
-
-def wait_notice(program, start):
-    found = wait_until(lambda: [t for t in notice_texts(program) if t.startswith(start)] or None, timeout=10)
-    return found[0] if found else None
-
-
 def open_settings(s, program):
     program.pick_from_tray_menu("Paramètres")
     window = wait_until(lambda: screen_reader.settings_window(program.pid))
@@ -82,9 +66,9 @@ def main():
             combo = window.find("combo box")
             program.click_accessible(combo)
             program.pick_from_popup(THEMES, "Clair")
-            notice = wait_notice(program, "Le thème n'a pas pu être enregistré")
+            notice = program.wait_notice("Le thème n'a pas pu être enregistré")
             s.shot("theme-refused")
-            s.check(notice, "the tray icon says that the theme could not be saved", f"{notice_texts(program)}")
+            s.check(notice, "the tray icon says that the theme could not be saved", f"{program.notice_texts()}")
             s.check(wait_until(lambda: combo.name == "Sombre"), "the list goes back to \"Sombre\"", combo.name)
             s.check(abs(overlay_luminance(program) - dark) < 10, "the overlay stays dark")
             s.check_equal(s.read_config(), settings_bytes("dark", None, True), "config.json is unchanged")
@@ -97,9 +81,9 @@ def main():
             os.chmod(autostart_folder, 0o555)
             box = window.find("check box")
             program.click_accessible(box)
-            notice = wait_notice(program, "Le lancement automatique de Quorvia n'a pas pu être désactivé")
+            notice = program.wait_notice("Le lancement automatique de Quorvia n'a pas pu être désactivé")
             s.check(notice, "the tray icon says that launching at login could not be turned off",
-                    f"{notice_texts(program)}")
+                    f"{program.notice_texts()}")
             s.check(wait_until(box.checked), "the box is ticked again")
             s.check(os.path.isfile(s.autostart_entry), "the entry is still there")
             s.check_equal(s.read_config(), settings_bytes("dark", None, True), "config.json still says true")
@@ -119,9 +103,9 @@ def main():
             program.wait_labels(lambda labels: labels[:1] == ["Bloc-notes"])
             box = open_settings(s, program).find("check box")
             program.click_accessible(box)
-            notice = wait_notice(program, "Le lancement automatique de Quorvia n'a pas pu être activé")
+            notice = program.wait_notice("Le lancement automatique de Quorvia n'a pas pu être activé")
             s.check(notice, "the tray icon says that launching at login could not be turned on",
-                    f"{notice_texts(program)}")
+                    f"{program.notice_texts()}")
             s.check(wait_until(lambda: not box.checked()), "the box is cleared again")
             s.check(not os.path.exists(s.autostart_entry), "no entry was written")
             s.check_equal(s.read_config(), settings_bytes("dark", None, False), "config.json still says false")
@@ -147,8 +131,8 @@ def main():
             s.check(wait_until(lambda: not os.path.exists(s.autostart_entry)), "clearing removes it")
             os.remove(copy)
             program.click_accessible(box)
-            notice = wait_notice(program, "Le lancement automatique de Quorvia n'a pas pu être activé")
-            s.check(notice, "with the file gone, turning it on is refused and said", f"{notice_texts(program)}")
+            notice = program.wait_notice("Le lancement automatique de Quorvia n'a pas pu être activé")
+            s.check(notice, "with the file gone, turning it on is refused and said", f"{program.notice_texts()}")
             s.check(not os.path.exists(s.autostart_entry), "and no entry names a missing file")
             s.check(wait_until(lambda: not box.checked()), "the box is cleared again")
             program.stop()
@@ -181,7 +165,7 @@ def main():
             combo = window.find("combo box")
             program.click_accessible(combo)
             program.pick_from_popup(THEMES, "Clair")
-            s.check(wait_notice(program, "Le thème n'a pas pu être enregistré"), "the choice is refused and said")
+            s.check(program.wait_notice("Le thème n'a pas pu être enregistré"), "the choice is refused and said")
             s.check(not os.path.exists(os.path.join(s.root, "nobody")), "no folder was made for a missing home")
             s.check(not os.listdir(s.home), "nothing was written in the working folder")
             program.stop()

@@ -9,6 +9,12 @@
 Includes are followed through the project's own headers, so a header that brings JSON into ui through
 another header counts too. Names: no reserved identifiers (_Upper, double underscore) in the program's
 code, and no public member that starts with an underscore.
+Files: the program and its tools read every file through the one reader of regular files (read_regular_file,
+map_regular_file in core/file_system.h); nothing outside the reader's own files opens a file for reading
+(streams, stdio, open/openat, mappings, Qt devices opened for reading, QSettings, Win32 CreateFile).
+Waiting: nothing in the program's code waits for another process on the user-interface thread (a blocking
+D-Bus call, Qt's waitFor*, a poll with a time-out, a sleep); what may wait is listed, with the reason, in
+WAITING_ALLOWED.
 
 Prints the include graph between folders (--graph) and exits 1 when a rule is broken."""
 
@@ -18,10 +24,68 @@ import re
 import sys
 
 LAYERS = ("core", "platform", "ui", "main")
+# Where the one reader of files lives: the only places that open files for reading.
+READER_FILES = ("core/posix/file_system_posix.cpp", "core/win32/file_system_win32.cpp")
+# Code of the program and of its tools, held to the one reader; tests, benchmarks and fuzz targets make and
+# read their own fixtures.
+READER_RULE_FOLDERS = LAYERS + ("tools",)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 JSON_HEADERS = ("nlohmann/",)
 # Headers of other platforms' system interfaces: a layer that includes one holds a platform implementation.
 SYSTEM_PLATFORM_HEADERS = ("xcb/", "X11/", "windows.h", "wayland-", "QtDBus", "QDBus")
+
+
+# What makes the one user-interface thread wait for another process to answer. A peer that never answers
+# (a D-Bus name owner, a compositor's socket) would freeze the overlay, the tray icon and every hand-over.
+WAITING_CALLS = (
+    (re.compile(r"\bQDBus::Block(WithGui)?\b"), "a blocking D-Bus call"),
+    (re.compile(r"(\.|->)call\s*\("), "a D-Bus call that waits for its reply (use call_without_waiting)"),
+    (re.compile(r"\bQDBus(Reply|Interface|ConnectionInterface)\b"),
+     "a D-Bus type whose use waits for the peer (introspection, a reply waited for)"),
+    (re.compile(r"\b(isServiceRegistered|registeredServiceNames|serviceOwner|servicePid|serviceUid)\s*\("),
+     "a question to the bus that waits for its answer"),
+    (re.compile(r"\bwaitFor\w*\s*\("), "Qt's waitFor*, which blocks until the peer acts"),
+    (re.compile(r"\bread_waiting\b"), "a read that waits for the peer"),
+    (re.compile(r"\b(sleep|usleep|msleep|nanosleep|sleep_for|sleep_until)\s*\("), "a sleep"),
+)
+# poll() is fine as a look at what is ready now (a time-out of 0), not as a wait.
+POLL_CALL = re.compile(r"(?<![\w.>])(?:::)?poll\s*\(([^;]*?)\)\s*[;<>=!)]")
+# Files that may wait, and why. Nothing else in core, platform, ui or main may.
+WAITING_ALLOWED = {
+    # A second start hands over to the running copy and ends: it shows nothing while it waits, within its
+    # own time limits, and the running copy itself never waits on it. Only these functions may wait.
+    "platform/linux/unix_instance_channel.cpp": {"UnixInstanceChannel::ask"},
+    "main/qt_instance_channel.cpp": {"QtInstanceChannel::ask"},
+}
+# The definition of a function, as clang-format lays it out: at the start of a line, `Class::name(`.
+FUNCTION_DEFINITION = re.compile(r"^[^\s#/].*?\b((?:\w+::)+~?\w+)\s*\(")
+
+
+def enclosing_function(lines, index):
+    """The qualified name of the function whose body holds line `index` (0-based), or None."""
+    for line in reversed(lines[:index + 1]):
+        found = FUNCTION_DEFINITION.match(line)
+        if found:
+            return found.group(1)
+    return None
+
+
+def check_waiting(tree):
+    problems = []
+    for path in tree.files:
+        allowed = WAITING_ALLOWED.get(path, set())
+        with open(os.path.join(tree.root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        lines = code.splitlines()
+        for number, line in enumerate(lines, 1):
+            if line.lstrip().startswith("#"):
+                continue
+            reasons = [why for pattern, why in WAITING_CALLS if pattern.search(line)]
+            reasons += ["poll() with a time-out" for found in POLL_CALL.finditer(line)
+                        if found.group(1).rsplit(",", 1)[-1].strip() != "0"]
+            if reasons and enclosing_function(lines, number - 1) not in allowed:
+                problems.append(f"{path}:{number}: waits for another process: {reasons[0]}")
+    return problems
 
 
 def qt_widgets_headers():
@@ -36,8 +100,8 @@ def layer_of(path):
     return first if first in LAYERS else None
 
 
-def project_files(root):
-    for layer in LAYERS:
+def project_files(root, folders=LAYERS):
+    for layer in folders:
         for folder, _, files in os.walk(os.path.join(root, layer)):
             for name in files:
                 if name.endswith((".h", ".cpp")):
@@ -153,6 +217,111 @@ def public_underscored(path, code):
     return problems
 
 
+def call_arguments(code, start):
+    """The text between the parenthesis that opens at `start` and the one that closes it."""
+    depth = 0
+    for index in range(start, len(code)):
+        if code[index] == "(":
+            depth += 1
+        elif code[index] == ")":
+            depth -= 1
+            if depth == 0:
+                return code[start + 1:index]
+    return code[start + 1:]
+
+
+def reads_unless(flags):
+    """A call that reads unless its arguments name one of `flags`."""
+    pattern = re.compile(flags)
+    return lambda arguments: not pattern.search(arguments)
+
+
+def reads_when(flags):
+    pattern = re.compile(flags)
+    return lambda arguments: bool(pattern.search(arguments))
+
+
+# Ways of opening a file for reading, each with the test its arguments must pass (None: any use reads).
+FILE_READS = [
+    (re.compile(r"(?<![\w])(?:basic_)?w?i?fstream\b"), None, "a file stream"),
+    (re.compile(r"(?<![\w.>])(?:_w)?(?:fopen|freopen|fdopen)(?:64|_s)?\s*\("), None, "C stdio"),
+    (re.compile(r"(?<![\w.>])(?:open|open64|openat|openat64)\s*\("),
+     reads_unless(r"\bO_WRONLY\b|\bO_DIRECTORY\b|\bO_PATH\b"), "open() for reading"),
+    (re.compile(r"(?<![\w.>])_w?s?open\s*\("), reads_unless(r"\b_O_WRONLY\b"), "_open() for reading"),
+    (re.compile(r"(?<![\w])mmap(?:64)?\s*\("), None, "a mapping of a file"),
+    (re.compile(r"(?:\.|->)\s*open\s*\("), reads_when(r"Read(?:Only|Write)\b"), "a Qt device opened for reading"),
+    (re.compile(r"(?:\.|->)\s*map\s*\(|\bQFile(?:Device)?\s*::\s*(?:map|copy)\b"), None, "QFile::map or copy"),
+    (re.compile(r"\bcopy_file\s*\("), None, "a copy of a file"),
+    (re.compile(r"\b(?:QSettings|QImageReader|QMovie)\b"), None, "a Qt reader of files"),
+    (re.compile(r"\bCreateFile[AW]?\s*\("), reads_when(r"\b(?:GENERIC_READ|FILE_GENERIC_READ|FILE_READ_DATA|GENERIC_ALL)\b"),
+     "CreateFile for reading"),
+]
+
+
+def file_reads(code):
+    """(line, what) of each place in comment- and string-free code that opens a file for reading."""
+    found = []
+    body = "\n".join("" if line.lstrip().startswith("#") else line for line in code.split("\n"))
+    for pattern, reads, what in FILE_READS:
+        for match in pattern.finditer(body):
+            if reads is not None:
+                opening = body.index("(", match.start()) if "(" in match.group(0) else None
+                if opening is None or not reads(call_arguments(body, opening)):
+                    continue
+            found.append((body.count("\n", 0, match.start()) + 1, what))
+    return sorted(found)
+
+
+# What the rule must catch and what it must let pass: the check is only as good as these.
+FILE_READ_SAMPLES = [
+    ("std::ifstream file(path);", True),
+    ("std::wifstream file(path);", True),
+    ("std::fstream file(path, std::ios::in);", True),
+    ("std::ofstream(path) << text;", False),
+    ('FILE* f = fopen(name, "r");', True),
+    ("int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);", True),
+    ("int fd = open(path, O_RDWR);", True),
+    ("int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);", False),
+    ("const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);", False),
+    ("int fd = openat(dir, name, O_RDONLY);", True),
+    ("void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);", True),
+    ("QFile file(name);\nif (file.open(QIODevice::ReadOnly | QIODevice::Text)) {}", True),
+    ("file->open(QIODeviceBase::ReadWrite);", True),
+    ("file.open(QIODevice::WriteOnly | QIODevice::NewOnly);", False),
+    ("temporary.open();", False),
+    ("uchar* data = file.map(0, file.size());", True),
+    ("QFile::copy(from, to);", True),
+    ("std::filesystem::copy_file(from, to);", True),
+    ("QSettings settings(path, QSettings::IniFormat);", True),
+    ("HANDLE h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);", True),
+    ("HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);", False),
+    ("bool connected() const { return _socket.is_open(); }", False),
+    ("socket.connectToServer(name, QIODevice::ReadWrite);", False),
+    ("std::map<int, int> table;", False),
+]
+
+
+def check_file_read_samples():
+    problems = []
+    for sample, reads in FILE_READ_SAMPLES:
+        if bool(file_reads(strip_comments_and_strings(sample))) != reads:
+            problems.append(f"check_layers: the file-read rule {'misses' if reads else 'wrongly flags'}: {sample}")
+    return problems
+
+
+def check_file_reads(root):
+    problems = []
+    for path in sorted(project_files(root, READER_RULE_FOLDERS)):
+        if path in READER_FILES:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        for number, what in file_reads(code):
+            problems.append(f"{path}:{number}: opens a file for reading ({what}) outside the reader of files: "
+                            "use read_regular_file or map_regular_file (core/file_system.h)")
+    return problems
+
+
 def print_graph(tree):
     edges = {}
     for path in tree.files:
@@ -173,7 +342,8 @@ def main():
     tree = Tree(os.path.abspath(args.root))
     if args.graph:
         print_graph(tree)
-    problems = check_includes(tree, qt_widgets_headers()) + check_names(tree)
+    problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
+                + check_file_reads(tree.root) + check_waiting(tree))
     for problem in problems:
         print(problem)
     print(f"check_layers: {len(tree.files)} files, {len(problems)} problems")

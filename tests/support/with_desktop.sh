@@ -112,7 +112,7 @@ wait_for() {
     fail "$what was not ready after 10 s"
 }
 
-export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 # The command talks to this desktop only: not to a session bus or display of the caller.
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS

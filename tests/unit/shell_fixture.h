@@ -75,7 +75,7 @@ struct ShellFixture {
         shell = std::make_unique<quorvia::ShellController>(
             quorvia::ShellServices{*windows, registry, root.path().toStdString(), "windows",
                                    QString::fromUtf8("Lancer QuorviaApp au démarrage de Windows"),
-                                   [] { return std::optional<std::filesystem::path>(program); }, QString()});
+                                   [] { return std::optional<std::filesystem::path>(program); }});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

@@ -1,9 +1,13 @@
 #include "platform/xdg/app_id_names.h"
+#include "time_limit.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quorvia;
 
@@ -160,6 +164,39 @@ private Q_SLOTS:
         QCOMPARE(as_list(app_id_application_names(app_id.toStdString(),
                                                   {user, system, root.filePath("missing").toStdString()})),
                  names);
+    }
+
+    // A desktop entry that is no regular file of a desktop entry's size is refused at once, never waited on
+    // (a FIFO would hold the first look at the application in front for good), and the next data folder's
+    // entry counts.
+    void entries_that_cannot_be_read_are_refused_at_once_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("FIFO") << "fifo";
+        QTest::addRow("link to a FIFO") << "link to fifo";
+        QTest::addRow("link to /dev/zero") << "zero";
+        QTest::addRow("larger than any desktop entry") << "large";
+    }
+    void entries_that_cannot_be_read_are_refused_at_once() {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const std::filesystem::path user = root.filePath("user").toStdString();
+        const std::filesystem::path system = root.filePath("system").toStdString();
+        write_file(system / "applications/x.desktop", "[Desktop Entry]\nExec=/usr/bin/x-program\n");
+        std::filesystem::create_directories(user / "applications");
+        const std::filesystem::path entry = user / "applications/x.desktop";
+        if (kind == "fifo") {
+            QVERIFY(mkfifo(entry.c_str(), 0600) == 0);
+        } else if (kind == "link to fifo") {
+            const auto fifo = root.filePath("fifo").toStdString();
+            QVERIFY(mkfifo(fifo.c_str(), 0600) == 0);
+            QVERIFY(symlink(fifo.c_str(), entry.c_str()) == 0);
+        } else if (kind == "zero") {
+            QVERIFY(symlink("/dev/zero", entry.c_str()) == 0);
+        } else {
+            write_file(entry, "[Desktop Entry]\nExec=huge\n" + std::string(1024 * 1024, '#'));
+        }
+        const TimeLimit limit(20);
+        QCOMPARE(as_list(app_id_application_names("x", {user, system})), (QStringList{"x", "x-program"}));
     }
 };
 

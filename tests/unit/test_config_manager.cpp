@@ -1,4 +1,5 @@
 #include "core/config_manager.h"
+#include "core/settings_table.h"
 #include "core/settings_location.h"
 #include "json_compare.h"
 
@@ -36,7 +37,7 @@ void write_all(const QString& path, const QByteArray& bytes) {
 // The three keys as the store holds them.
 Json held(const ConfigManager& config) {
     Json all = Json::object();
-    for (const auto& [key, value] : kDefaults.items()) {
+    for (const auto& [key, value] : settings_defaults().items()) {
         all[key] = config.get(key);
     }
     return all;
@@ -186,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         write_all(_file, bytes);
         ConfigManager config;
-        QCOMPARE_JSON(held(config), kDefaults);
+        QCOMPARE_JSON(held(config), settings_defaults());
         QCOMPARE(read_all(_file), bytes);
         QVERIFY(kept_aside(_file).isEmpty());
         // The first write replaces the file, which is kept beside it first: the user's choices are not lost.
@@ -203,7 +204,7 @@ private Q_SLOTS:
     void folder_in_place_of_the_file_leaves_defaults_and_is_not_replaced() {
         QVERIFY(QDir().mkpath(_file));
         ConfigManager config;
-        QCOMPARE_JSON(held(config), kDefaults);
+        QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(!config.set("theme", "light").ok());
         QVERIFY(QFileInfo(_file).isDir());
         QCOMPARE_JSON(config.get("theme"), Json("dark"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(mkfifo(QFile::encodeName(_file).constData(), 0600) == 0);
         // Opening a FIFO for reading waits for a writer: the test would hang here, and its time limit end it.
         ConfigManager config;
-        QCOMPARE_JSON(held(config), kDefaults);
+        QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(!config.set("theme", "light").ok());
         struct stat info {};
         QVERIFY(lstat(QFile::encodeName(_file).constData(), &info) == 0 && S_ISFIFO(info.st_mode));
@@ -225,7 +226,7 @@ private Q_SLOTS:
         write_all(_file, "{}");
         QVERIFY(truncate(QFile::encodeName(_file).constData(), 5LL << 30) == 0);
         ConfigManager config;
-        QCOMPARE_JSON(held(config), kDefaults);
+        QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(config.set("theme", "light").ok());
         QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
         const QStringList aside = kept_aside(_file);
@@ -347,7 +348,7 @@ private Q_SLOTS:
         write_all(_file, "{\"theme\": \"light\", \"window_position\": " + QByteArray(depth, '[') +
                              QByteArray(depth, ']') + "}");
         ConfigManager config;
-        QCOMPARE_JSON(held(config), kDefaults);
+        QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(config.set("theme", "light").ok());
         QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
     }

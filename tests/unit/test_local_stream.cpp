@@ -179,6 +179,39 @@ private Q_SLOTS:
         }
     }
 
+    // A peer that answers once and closes: the answer is handed on whole, or not at all when it is too large.
+    void an_answer_ended_by_the_peer_closing_is_handed_whole_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("whole");
+        QTest::addRow("an answer in pieces") << QByteArray(3000, 'a') << true;
+        QTest::addRow("no answer at all") << QByteArray() << true;
+        QTest::addRow("an answer larger than the limit") << QByteArray(9000, 'b') << false;
+    }
+    void an_answer_ended_by_the_peer_closing_is_handed_whole() {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, whole);
+        Pair pair;
+        LocalStream stream(StreamLimits{1024, 8192, 8 * 1024 * 1024, 4096});
+        stream.adopt(pair.stream);
+        std::optional<std::string> answer;
+        std::optional<StreamEnd> end;
+        stream.read_one_answer([&](std::string_view whole_answer) { answer = std::string(whole_answer); },
+                               [&](StreamEnd why) { end = why; });
+        for (qsizetype at = 0; at < sent.size(); at += 1000) {
+            QVERIFY(pair.write(sent.mid(at, 1000).toStdString()));
+        }
+        pair.close_peer();
+        QTRY_VERIFY_WITH_TIMEOUT(answer || end, wait_limit_ms);
+        QVERIFY(!stream.is_open());
+        if (whole) {
+            QVERIFY(!end);
+            QCOMPARE(QByteArray::fromStdString(*answer), sent);
+        } else {
+            QVERIFY(!answer);
+            QCOMPARE(*end, StreamEnd::too_much);
+        }
+    }
+
     void connecting_to_nothing_fails_at_once() {
         LocalStream stream;
         QVERIFY(!stream.connect_to("/nonexistent/quorvia-test.socket"));

@@ -4,73 +4,123 @@
 
 using namespace quorvia;
 
+namespace {
+
+// What a session offers, written as the test reads best: which variables are set and who answered.
+struct Session {
+    bool sway = false;
+    bool hyprland = false;
+    bool wayland = false;
+    bool bus_known = true;
+    bool kwin = false;
+    bool gnome_shell = false;
+    bool extension = false;
+    bool sway_silent = false;
+    bool hyprland_silent = false;
+    bool hyprland_shared = false;
+    bool kwin_silent = false;
+
+    SessionOffer offer() const {
+        SessionOffer offer;
+        offer.swaysock = sway ? "/run/sway.sock" : "";
+        offer.hyprland_signature = hyprland ? "sig" : "";
+        offer.hyprland_folder = hyprland && !hyprland_shared ? "/run/user/1000/hypr/sig" : "";
+        offer.hyprland_folder_shared = hyprland_shared;
+        offer.wayland_display = wayland ? "wayland-1" : "";
+        offer.bus_known = bus_known;
+        offer.kwin_on_bus = kwin;
+        offer.gnome_shell_on_bus = gnome_shell;
+        offer.focus_extension_on_bus = extension;
+        offer.sway_silent = sway_silent;
+        offer.hyprland_silent = hyprland_silent;
+        offer.kwin_silent = kwin_silent;
+        return offer;
+    }
+};
+
+QStringList texts(const std::vector<std::string>& lines) {
+    QStringList result;
+    for (const auto& line : lines) {
+        result << QString::fromStdString(line);
+    }
+    return result;
+}
+
+const QString x11_only = "Sur ce bureau, Quorvia ne peut suivre que les programmes X11.";
+const QString gnome_without_extension =
+    "Sur ce bureau, Quorvia ne peut suivre que les programmes X11 : activez "
+    "l'extension GNOME Shell de Quorvia pour suivre aussi les autres.";
+const QString sway_silent = "sway ne répond pas sur « /run/sway.sock » (SWAYSOCK) : ";
+const QString hyprland_silent = "Hyprland ne répond pas pour « sig » (HYPRLAND_INSTANCE_SIGNATURE) : ";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Session)
+
 class SessionForegroundChoiceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void choice_data() {
-        QTest::addColumn<QString>("swaysock");
-        QTest::addColumn<QString>("hyprland");
-        QTest::addColumn<QString>("wayland_display");
-        QTest::addColumn<bool>("kwin");
-        QTest::addColumn<bool>("gnome_shell");
-        QTest::addColumn<bool>("extension");
+        QTest::addColumn<Session>("session");
         QTest::addColumn<QString>("backend");
-        QTest::addColumn<bool>("limited");
-        QTest::newRow("X11 session") << ""
-                                     << ""
-                                     << "" << false << false << false << "x11" << false;
-        QTest::newRow("X11 Plasma keeps to X11") << ""
-                                                 << ""
-                                                 << "" << true << false << false << "x11" << false;
-        QTest::newRow("sway") << "/run/sway.sock"
-                              << ""
-                              << "wayland-1" << false << false << false << "sway" << false;
-        QTest::newRow("sway before Hyprland") << "/run/s"
-                                              << "sig"
-                                              << "wayland-1" << false << false << false << "sway" << false;
-        QTest::newRow("Hyprland") << ""
-                                  << "sig"
-                                  << "wayland-1" << false << false << false << "hyprland" << false;
-        QTest::newRow("KWin on Wayland") << ""
-                                         << ""
-                                         << "wayland-0" << true << false << false << "kwin" << false;
-        QTest::newRow("GNOME with the extension")
-            << ""
-            << ""
-            << "wayland-0" << false << true << true << "gnome-shell" << false;
-        QTest::newRow("GNOME without the extension")
-            << ""
-            << ""
-            << "wayland-0" << false << true << false << "gnome-shell" << true;
-        QTest::newRow("another Wayland compositor keeps to X11")
-            << ""
-            << ""
-            << "wayland-0" << false << false << false << "x11" << true;
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<QStringList>("notices");
+        const auto row = [](const char* name, Session session, const char* backend, bool waits,
+                            QStringList notices) {
+            QTest::newRow(name) << session << QString(backend) << waits << notices;
+        };
+        row("X11 session", {}, "x11", false, {});
+        row("X11 Plasma keeps to X11", {.kwin = true}, "x11", false, {});
+        row("sway", {.sway = true, .wayland = true, .bus_known = false}, "sway", false, {});
+        row("sway before Hyprland", {.sway = true, .hyprland = true, .wayland = true}, "sway", false, {});
+        row("Hyprland", {.hyprland = true, .wayland = true, .bus_known = false}, "hyprland", false, {});
+        row("Wayland session, the bus not heard yet: X11 meanwhile, nothing said",
+            {.wayland = true, .bus_known = false}, "x11", true, {});
+        row("KWin on Wayland", {.wayland = true, .kwin = true}, "kwin", false, {});
+        row("GNOME with the extension", {.wayland = true, .gnome_shell = true, .extension = true},
+            "gnome-shell", false, {});
+        row("GNOME without the extension", {.wayland = true, .gnome_shell = true}, "gnome-shell", false,
+            {gnome_without_extension});
+        row("another Wayland compositor keeps to X11", {.wayland = true}, "x11", false, {x11_only});
+
+        // What an environment left over from another session gives: the next back-end that works, said once.
+        row("a silent SWAYSOCK on an X11 desktop", {.sway = true, .sway_silent = true}, "x11", false,
+            {sway_silent + "Quorvia suit les programmes X11."});
+        row("a silent Hyprland signature on an X11 desktop", {.hyprland = true, .hyprland_silent = true},
+            "x11", false, {hyprland_silent + "Quorvia suit les programmes X11."});
+        row("a Hyprland folder others may change is not used", {.hyprland = true, .hyprland_shared = true},
+            "x11", false,
+            {"les sockets de Hyprland pour « sig » (HYPRLAND_INSTANCE_SIGNATURE) sont dans un dossier que "
+             "d'autres utilisateurs peuvent modifier : Quorvia suit les programmes X11."});
+        row("a silent SWAYSOCK before a working Hyprland",
+            {.sway = true, .hyprland = true, .sway_silent = true}, "hyprland", false,
+            {sway_silent + "Quorvia suit les fenêtres par Hyprland."});
+        row("a silent SWAYSOCK on Plasma waits for the bus, then says KWin",
+            {.sway = true, .wayland = true, .bus_known = false, .sway_silent = true}, "x11", true, {});
+        row("a silent SWAYSOCK on Plasma", {.sway = true, .wayland = true, .kwin = true, .sway_silent = true},
+            "kwin", false, {sway_silent + "Quorvia suit les fenêtres par KWin."});
+        row("a silent SWAYSOCK on another Wayland desktop says the limitation in the same line",
+            {.sway = true, .wayland = true, .sway_silent = true}, "x11", false,
+            {sway_silent + "sur ce bureau, Quorvia ne peut suivre que les programmes X11."});
+        row("a KWin that does not answer", {.wayland = true, .kwin = true, .kwin_silent = true}, "x11", false,
+            {"KWin ne répond pas sur le bus de session : sur ce bureau, Quorvia ne peut suivre que les "
+             "programmes X11."});
+        row("a KWin that does not answer beside GNOME Shell",
+            {.wayland = true, .kwin = true, .gnome_shell = true, .extension = true, .kwin_silent = true},
+            "gnome-shell", false,
+            {"KWin ne répond pas sur le bus de session : Quorvia suit les fenêtres par GNOME "
+             "Shell."});
     }
     void choice() {
-        QFETCH(QString, swaysock);
-        QFETCH(QString, hyprland);
-        QFETCH(QString, wayland_display);
-        QFETCH(bool, kwin);
-        QFETCH(bool, gnome_shell);
-        QFETCH(bool, extension);
+        QFETCH(Session, session);
         QFETCH(QString, backend);
-        QFETCH(bool, limited);
-        SessionOffer offer;
-        offer.swaysock = swaysock.toStdString();
-        offer.hyprland_signature = hyprland.toStdString();
-        offer.wayland_display = wayland_display.toStdString();
-        offer.kwin_on_bus = kwin;
-        offer.gnome_shell_on_bus = gnome_shell;
-        offer.focus_extension_on_bus = extension;
-        const SessionForegroundChooser chooser(offer);
+        QFETCH(bool, waits);
+        QFETCH(QStringList, notices);
+        const SessionForegroundChooser chooser(session.offer());
         QCOMPARE(QString::fromStdString(chooser.backend_name()), backend);
-        QCOMPARE(chooser.limitation().has_value(), limited);
-        if (limited) {
-            QVERIFY(chooser.limitation()->starts_with(
-                "Sur ce bureau, Quorvia ne peut suivre que les programmes X11"));
-        }
+        QCOMPARE(chooser.waits_for_bus(), waits);
+        QCOMPARE(texts(chooser.notices()), notices);
     }
 };
 

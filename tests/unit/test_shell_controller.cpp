@@ -5,8 +5,10 @@
 #include "shell_fixture.h"
 #include "time_limit.h"
 #include "ui/overlay_window.h"
+#include "ui/tray_icon.h"
 
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -359,6 +361,19 @@ private Q_SLOTS:
         fixture.registry.entry = "/elsewhere/old-quorvia";
         fixture.start();
         QCOMPARE(fixture.registry.entry, registered ? std::optional(ShellFixture::program) : std::nullopt);
+    }
+
+    // What the window system finds out after start-up (a compositor that does not answer) stays in the tray
+    // icon's tooltip; the shell stops listening when it goes.
+    void notices_of_the_window_system_stay_in_the_tooltip() {
+        ShellFixture fixture;
+        auto& shell = fixture.start();
+        QCOMPARE(shell.tray()->tray()->toolTip(), QString("QuorviaApp"));
+        fixture.windows->say("Sur ce bureau, Quorvia ne peut suivre que les programmes X11.");
+        QCOMPARE(shell.tray()->tray()->toolTip(),
+                 QString("QuorviaApp\nSur ce bureau, Quorvia ne peut suivre que les programmes X11."));
+        fixture.shell.reset();
+        QVERIFY(!fixture.windows->noticed);
     }
 
     void failed_startup_entry_does_not_stop_start_up() {

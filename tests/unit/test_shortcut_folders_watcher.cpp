@@ -1,13 +1,17 @@
 #include "core/shortcut_folders_watcher.h"
+#include "inotify_limits.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 using namespace quorvia;
 
@@ -22,10 +26,16 @@ bool write_file(const QString& path, const QByteArray& bytes) {
 }
 
 using Step = std::function<bool(const QString& folder)>;
+using Steps = QList<Step>;
+
+bool rename_path(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Steps)
 
 class ShortcutFoldersWatcherTest : public QObject {
     Q_OBJECT
@@ -126,7 +136,116 @@ private Q_SLOTS:
         QVERIFY(write_file(own.filePath("b.json"), "{}"));
         QTRY_VERIFY_WITH_TIMEOUT(reported.count() == 2, report_limit_ms);
     }
+
+    // The folder is followed by its path: whatever folder the path names after a change is the one watched,
+    // so that each step, changes in the new folder included, is reported. `folder` is
+    // <tmp>/Quorvia/shortcuts.
+    void the_folder_is_followed_by_its_path_data() {
+        QTest::addColumn<Steps>("steps");
+        const Step write_a = [](const QString& f) { return write_file(f + "/a.json", "{\"x\": 1}"); };
+        const Step add_b = [](const QString& f) { return write_file(f + "/b.json", "{}"); };
+        QTest::addRow("replaced by another folder")
+            << Steps{[](const QString& f) {
+                         return QDir().mkpath(f + ".new") && write_file(f + ".new/a.json", "{\"x\": 2}") &&
+                                rename_path(f, f + ".old") && rename_path(f + ".new", f);
+                     },
+                     add_b, write_a};
+        QTest::addRow("renamed away, then made again")
+            << Steps{[](const QString& f) { return rename_path(f, f + ".old"); },
+                     [](const QString& f) { return QDir().mkpath(f); }, write_a, add_b};
+        QTest::addRow("removed, then made again") << Steps{
+            [](const QString& f) { return QDir(f).removeRecursively(); },
+            [](const QString& f) { return QDir().mkpath(f) && write_file(f + "/a.json", "{}"); }, write_a};
+        QTest::addRow("the folder above replaced")
+            << Steps{[](const QString& f) {
+                         const QString above = QFileInfo(f).path();
+                         return rename_path(above, above + ".old") && QDir().mkpath(f);
+                     },
+                     add_b, write_a};
+    }
+    void the_folder_is_followed_by_its_path() {
+        QFETCH(Steps, steps);
+        QTemporaryDir root;
+        const QString folder = root.filePath("Quorvia/shortcuts");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(write_file(folder + "/a.json", "{}"));
+        ShortcutFoldersWatcher watcher({folder.toStdString()});
+        QSignalSpy reported(&watcher, &ShortcutFoldersWatcher::folders_changed);
+        for (const Step& step : steps) {
+            const auto before = reported.count();
+            QVERIFY(step(folder));
+            QTRY_VERIFY_WITH_TIMEOUT(reported.count() > before, report_limit_ms);
+        }
+        QVERIFY(!watcher.polling());
+    }
+
+    // The number of watches depends on the folders' paths, never on how many files they hold.
+    void watches_do_not_grow_with_the_files() {
+        QTemporaryDir shipped;
+        const auto watches_over = [&](int files) {
+            QTemporaryDir own;
+            for (int i = 0; i < files; ++i) {
+                (void)write_file(own.filePath(QString("f%1.json").arg(i)), "{}");
+            }
+            const ShortcutFoldersWatcher watcher({shipped.path().toStdString(), own.path().toStdString()});
+            return inotify_limits::watches_held();
+        };
+        const int with_one = watches_over(1);
+        QVERIFY(with_one > 0);
+        QCOMPARE(watches_over(2000), with_one);
+    }
+
+    // Out of inotify instances or watches, the watcher says so once and looks at the folders on a timer:
+    // a change still shows. The limits are the kernel's own, lowered for this process alone.
+    void without_watches_the_folders_are_looked_at_data() {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<bool>("from_the_start");
+        QTest::addRow("no inotify instance left") << "instances" << true;
+        QTest::addRow("no watch left") << "watches" << true;
+        QTest::addRow("no watch left for the folder put in its place") << "watches" << false;
+    }
+    void without_watches_the_folders_are_looked_at() {
+        QFETCH(QString, limit);
+        QFETCH(bool, from_the_start);
+        QTemporaryDir root;
+        const QString folder = root.filePath("shortcuts");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(write_file(folder + "/a.json", "{}"));
+        std::optional<inotify_limits::Limit> lowered;
+        if (from_the_start) {
+            lowered.emplace(qPrintable(limit), 0);
+            QVERIFY(lowered->set());
+        }
+        ShortcutFoldersWatcher watcher({folder.toStdString()});
+        QSignalSpy unavailable(&watcher, &ShortcutFoldersWatcher::watching_unavailable);
+        QSignalSpy reported(&watcher, &ShortcutFoldersWatcher::folders_changed);
+        if (!from_the_start) {
+            QVERIFY(!watcher.polling());
+            lowered.emplace(qPrintable(limit), 0);
+            QVERIFY(lowered->set());
+            QVERIFY(QDir().mkpath(folder + ".new") && write_file(folder + ".new/a.json", "{\"x\": 2}"));
+            QVERIFY(rename_path(folder, folder + ".old") && rename_path(folder + ".new", folder));
+            QTRY_VERIFY_WITH_TIMEOUT(reported.count() > 0, report_limit_ms);
+        }
+        lowered.reset(); // the watcher does not try again: it goes on looking
+        QTRY_COMPARE_WITH_TIMEOUT(unavailable.count(), 1, report_limit_ms);
+        QVERIFY(watcher.polling());
+        QVERIFY(!unavailable.at(0).at(0).toString().isEmpty());
+        for (const char* change : {"{\"x\": 3}", "{\"x\": 30}"}) {
+            const auto before = reported.count();
+            QVERIFY(write_file(folder + "/a.json", change));
+            QTRY_VERIFY_WITH_TIMEOUT(reported.count() > before, report_limit_ms);
+        }
+        QCOMPARE(unavailable.count(), 1);
+    }
 };
 
-QTEST_GUILESS_MAIN(ShortcutFoldersWatcherTest)
+int main(int argc, char** argv) {
+    // Before Qt starts any thread: a namespace can only be entered by a process of one thread.
+    inotify_limits::enter_own_user_namespace();
+    QCoreApplication app(argc, argv);
+    ShortcutFoldersWatcherTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_shortcut_folders_watcher.moc"

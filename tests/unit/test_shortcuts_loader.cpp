@@ -2,11 +2,14 @@
 #include "core/shortcuts_loader.h"
 #include "time_limit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -34,6 +37,36 @@ ShortcutsLoader load(const QTemporaryDir& dir, std::string platform = "windows")
 QString title_of(const ShortcutsLoader& catalogue, const std::string& name) {
     const auto found = catalogue.get_shortcuts(name);
     return found ? found->title : QString("<none>");
+}
+
+// The stems of a folder's shortcut files in the order of its listing, which decides what is read.
+QStringList listing_order(const QTemporaryDir& dir) {
+    QStringList stems;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path().toStdString())) {
+        stems << QString::fromStdString(file.path().stem().string());
+    }
+    return stems;
+}
+
+// Bytes this process has read from files (and pipes) so far, as the kernel counts them.
+qint64 bytes_read_so_far() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// Files written long ago: their identity alone tells whether they changed since they were read.
+void age(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 } // namespace
@@ -283,6 +316,141 @@ private Q_SLOTS:
         QCOMPARE(title_of(catalogue, "CAFÉ.EXE"), QString::fromUtf8("Café"));
         QVERIFY(!catalogue.get_shortcuts("caf\xe9.exe"));
         QVERIFY(!catalogue.get_shortcuts("CAF\xc3.EXE"));
+    }
+
+    // Only so many files of a folder are read, the first ones of its listing; the folder says it was cut.
+    void a_folder_is_read_up_to_its_limits_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("file_bytes");
+        QTest::addColumn<int>("read");
+        const int count = static_cast<int>(kMaxShortcutFilesPerFolder);
+        const int big = static_cast<int>(kMaxShortcutFileBytes);
+        const int fit = static_cast<int>(kMaxShortcutFolderBytes / kMaxShortcutFileBytes);
+        QTest::addRow("as many files as are read") << count << 0 << count;
+        QTest::addRow("five files more than are read") << count + 5 << 0 << count;
+        QTest::addRow("as many bytes as are read") << fit << big << fit;
+        QTest::addRow("one large file more than the bytes read") << fit + 1 << big << fit;
+    }
+    void a_folder_is_read_up_to_its_limits() {
+        QFETCH(int, files);
+        QFETCH(int, file_bytes);
+        QFETCH(int, read);
+        QTemporaryDir dir;
+        for (int i = 0; i < files; ++i) {
+            QByteArray bytes =
+                entry("[\"app-" + QByteArray::number(i) + "\"]", "App " + QByteArray::number(i));
+            bytes.append(QByteArray(std::max<qsizetype>(0, file_bytes - bytes.size()), ' '));
+            write_file(dir.filePath(QString("app-%1.json").arg(i)), bytes);
+        }
+        const QStringList order = listing_order(dir);
+        const TimeLimit limit(60);
+        const ShortcutsLoader catalogue = load(dir);
+        for (int i = 0; i < files; ++i) {
+            const std::string name = order.at(i).toStdString();
+            QVERIFY2(bool(catalogue.get_shortcuts(name)) == (i < read), name.c_str());
+        }
+        const auto cut = catalogue.folders_cut_short();
+        QCOMPARE(cut.size(), files > read ? std::size_t(1) : std::size_t(0));
+        if (!cut.empty()) {
+            QCOMPARE(QString::fromStdString(cut.front().string()), dir.path());
+        }
+    }
+
+    // A change reads again only the files that changed; the sheets of the others stay as they were built.
+    void a_reload_reads_again_only_what_changed() {
+        QTemporaryDir dir;
+        const QByteArray padding(64 * 1024, ' ');
+        for (int i = 0; i < 20; ++i) {
+            const QString path = dir.filePath(QString("app-%1.json").arg(i));
+            write_file(path, entry("[\"app-" + QByteArray::number(i) + "\"]", "App") + padding);
+            age(path);
+        }
+        ShortcutsLoader catalogue = load(dir);
+        const auto unchanged = catalogue.get_shortcuts("app-1");
+        QVERIFY(unchanged);
+        write_file(dir.filePath("app-0.json"), entry(R"(["app-0"])", "Changed") + padding);
+        const qint64 before = bytes_read_so_far();
+        QVERIFY(before >= 0);
+        catalogue.reload();
+        const qint64 read = bytes_read_so_far() - before;
+        QVERIFY2(read < 2 * padding.size(), qPrintable(QString("%1 bytes read again").arg(read)));
+        QCOMPARE(catalogue.get_shortcuts("app-1").get(), unchanged.get());
+        QCOMPARE(title_of(catalogue, "app-0"), QString("Changed"));
+    }
+
+    // After a change the listing's order still decides, and the later folder still wins, whichever file was
+    // read again.
+    void a_reload_keeps_the_order_of_the_listing_data() {
+        QTest::addColumn<QString>("changed");
+        QTest::addRow("the earlier file changed") << "earlier";
+        QTest::addRow("the later file changed") << "later";
+        QTest::addRow("the shipped file changed") << "shipped";
+    }
+    void a_reload_keeps_the_order_of_the_listing() {
+        QFETCH(QString, changed);
+        QTemporaryDir shipped;
+        QTemporaryDir own;
+        write_file(own.filePath("one.json"), entry(R"(["code.exe", "vlc"])", "one"));
+        write_file(own.filePath("two.json"), entry(R"(["CODE.EXE"])", "two"));
+        write_file(shipped.filePath("vlc.json"), entry(R"(["vlc", "code.exe"])", "shipped"));
+        const QStringList order = listing_order(own);
+        ShortcutsLoader catalogue({shipped.path().toStdString(), own.path().toStdString()}, "linux");
+        QCOMPARE(title_of(catalogue, "code.exe"), order.last());
+        const QString file = changed == "shipped"   ? shipped.filePath("vlc.json")
+                             : changed == "earlier" ? own.filePath(order.first() + ".json")
+                                                    : own.filePath(order.last() + ".json");
+        QFile::remove(file);
+        write_file(file, changed == "shipped" ? entry(R"(["vlc", "code.exe", "new.exe"])", "shipped")
+                         : QFileInfo(file).baseName() == "one"
+                             ? entry(R"(["code.exe", "vlc", "new.exe"])", "one")
+                             : entry(R"(["CODE.EXE", "new.exe"])", "two"));
+        catalogue.reload();
+        QCOMPARE(title_of(catalogue, "code.exe"), order.last());
+        QCOMPARE(title_of(catalogue, "vlc"), QString("one"));
+        QVERIFY(catalogue.get_shortcuts("new.exe"));
+    }
+
+    // Only the sheets of the applications shown last are kept; another is built again, alike, from its file.
+    void only_the_sheets_shown_last_are_kept() {
+        QTemporaryDir dir;
+        const int apps = static_cast<int>(kKeptSheets) + 2;
+        for (int i = 0; i < apps; ++i) {
+            write_file(dir.filePath(QString("app-%1.json").arg(i)),
+                       entry("[\"app-" + QByteArray::number(i) + "\"]", "App " + QByteArray::number(i)));
+        }
+        const ShortcutsLoader catalogue = load(dir);
+        const auto first = catalogue.get_shortcuts("app-0");
+        QVERIFY(first);
+        QCOMPARE(catalogue.get_shortcuts("app-0").get(), first.get());
+        for (int i = 1; i < apps; ++i) {
+            QVERIFY(catalogue.get_shortcuts("app-" + std::to_string(i)));
+        }
+        const auto again = catalogue.get_shortcuts("app-0");
+        QVERIFY(again && again.get() != first.get());
+        QCOMPARE(*again, *first);
+    }
+
+    // A file changed after the catalogue read it, before its application is shown, is shown as it now reads
+    // while it still claims the name, and not at all once it no longer does.
+    void a_file_changed_since_it_was_read_data() {
+        QTest::addColumn<QByteArray>("now");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("still claims the name") << entry(R"(["app"])", "Now") << "Now";
+        QTest::addRow("claims another name") << entry(R"(["other"])", "Now") << "<none>";
+        QTest::addRow("no longer parses") << QByteArray("{") << "<none>";
+        QTest::addRow("removed") << QByteArray() << "<none>";
+    }
+    void a_file_changed_since_it_was_read() {
+        QFETCH(QByteArray, now);
+        QFETCH(QString, title);
+        QTemporaryDir dir;
+        write_file(dir.filePath("app.json"), entry(R"(["app"])", "Before"));
+        const ShortcutsLoader catalogue = load(dir);
+        QFile::remove(dir.filePath("app.json"));
+        if (!now.isEmpty()) {
+            write_file(dir.filePath("app.json"), now);
+        }
+        QCOMPARE(title_of(catalogue, "app"), title);
     }
 };
 

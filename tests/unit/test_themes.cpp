@@ -83,7 +83,7 @@ private:
 ShellController& start_like_main(ShellFixture& fixture) {
     fixture.config = std::make_unique<ConfigManager>();
     const QString qss =
-        startup_style_sheet(Settings(*fixture.config).theme(), fixture.root.path().toStdString());
+        startup_style_sheet(Settings(*fixture.config).get(setting::theme), fixture.root.path().toStdString());
     return fixture.start(qss);
 }
 

@@ -12,7 +12,7 @@ from gi.repository import Gio, GLib
 
 from hyprland_standin import HyprlandStandIn
 
-READY_TIMEOUT = 30
+READY_TIMEOUT = 60
 
 
 class SetUpError(Exception):
@@ -44,16 +44,58 @@ def read_env_file(path):
 _connections = {}
 
 
-def bus_call(address, name, path, interface, method, args, reply, timeout_ms=5000):
-    """A method call on the bus at address, over one connection kept for the whole suite."""
+# A compositor starved of the processor can take seconds to answer a call; one that takes longer than this
+# is taken as hung.
+BUS_TIMEOUT_MS = 30000
+
+
+def _connection(address):
+    """The one connection to the bus at address kept for the whole suite."""
     if address not in _connections:
         _connections[address] = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
-    result = _connections[address].call_sync(name, path, interface, method, args,
+    return _connections[address]
+
+
+def bus_call(address, name, path, interface, method, args, reply, timeout_ms=BUS_TIMEOUT_MS):
+    """A method call on the bus at address."""
+    result = _connection(address).call_sync(name, path, interface, method, args,
                                              GLib.VariantType(reply) if reply else None, Gio.DBusCallFlags.NONE,
                                              timeout_ms, None)
     return result.unpack() if result else None
+
+
+class Replies:
+    """A name on the session bus that compositor scripts answer to: KWin's scripts have no other way back."""
+    NAME = "org.quorvia.TestReply"
+    PATH = "/org/quorvia/TestReply"
+    XML = (f'<node><interface name="{NAME}"><method name="Answer"><arg type="s" name="token" direction="in"/>'
+           '<arg type="b" name="value" direction="in"/></method></interface></node>')
+
+    def __init__(self, address):
+        self._answers = {}
+        connection = _connection(address)
+        # Calls are dispatched in the default main context, which wait() runs.
+        connection.register_object(self.PATH, Gio.DBusNodeInfo.new_for_xml(self.XML).interfaces[0], self._answer,
+                                   None, None)
+        bus_call(address, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                 GLib.Variant("(su)", (self.NAME, 4)), "(u)")  # 4: do not queue
+
+    def _answer(self, connection, sender, path, interface, method, parameters, invocation):
+        token, value = parameters.unpack()
+        self._answers[token] = value
+        invocation.return_value(None)
+
+    def wait(self, token):
+        deadline = time.monotonic() + BUS_TIMEOUT_MS / 1000
+        context = GLib.MainContext.default()
+        while token not in self._answers:
+            if time.monotonic() >= deadline:
+                raise SetUpError(f"no answer {token} within {BUS_TIMEOUT_MS / 1000:.0f} s")
+            if not context.iteration(False):
+                time.sleep(0.01)
+        return self._answers.pop(token)
 
 
 class Compositor:
@@ -71,6 +113,12 @@ class Compositor:
     def activate(self, app):
         """Asks the compositor to bring app's window to the front; returns when the request went out (the
         monotonic clock), or None for "just now"."""
+        raise NotImplementedError
+
+    def shown(self, app):
+        """Whether app's window is on the screen. A compositor gives a new window the focus when it first
+        shows it, which on a busy machine can be seconds after the window was made: a switch made before
+        would be undone."""
         raise NotImplementedError
 
     def stop(self):
@@ -95,7 +143,7 @@ class Sway(Compositor):
 
     def _ipc(self, message_type, payload=b""):
         with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as ipc:
-            ipc.settimeout(5)
+            ipc.settimeout(BUS_TIMEOUT_MS / 1000)
             ipc.connect(self.client_env["SWAYSOCK"])
             ipc.sendall(b"i3-ipc" + struct.pack("=II", len(payload), message_type) + payload)
             header = b""
@@ -110,6 +158,17 @@ class Sway(Compositor):
     def activate(self, app):
         self._ipc(0, f"[pid={app.pid}] focus".encode())
 
+    def shown(self, app):
+        # sway puts a window in its tree when it maps it, with its first buffer.
+        nodes = [self._ipc(4)]
+        while nodes:
+            node = nodes.pop()
+            if node.get("pid") == app.pid or (app.title and node.get("name") == app.title):
+                if node.get("type") in ("con", "floating_con") and node.get("visible"):
+                    return True
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return False
+
 
 class KWin(Compositor):
     name = "kwin"
@@ -119,6 +178,7 @@ class KWin(Compositor):
         super().__init__(session)
         self._count = 0
         self.process = None
+        self._replies = None
 
     def start(self):
         s = self.session
@@ -144,26 +204,49 @@ class KWin(Compositor):
         return bus_call(self.session.bus_address, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method,
                         args, reply)
 
-    def activate(self, app):
+    def _run_script(self, kind, app, action):
+        """Runs a KWin script with `window`, the first of KWin's windows that is app's (or null), and action
+        in it; returns, once it has run, when it was started (the monotonic clock)."""
         self._count += 1
-        name = f"quorvia-test-activate-{self._count}"
+        name = f"quorvia-test-{kind}-{self._count}"
         script = os.path.join(self.session.root, name + ".js")
         with open(script, "w") as out:
             out.write(f"""var pid = {app.pid}, title = {json.dumps(app.title)};
 var plasma6 = workspace.windowList !== undefined;
 var windows = plasma6 ? workspace.windowList() : workspace.clientList();
-for (var i = 0; i < windows.length; ++i) {{
-    if (windows[i].pid == pid || windows[i].caption == title) {{
-        if (plasma6) workspace.activeWindow = windows[i]; else workspace.activeClient = windows[i];
-        break;
-    }}
+var window = null;
+for (var i = 0; i < windows.length && !window; ++i) {{
+    if (windows[i].pid == pid || (title !== "" && windows[i].caption == title))
+        window = windows[i];
 }}
+{action}
 """)
-        self._scripting("loadScript", GLib.Variant("(ss)", (script, name)), "(i)")
-        requested = time.monotonic()  # the script runs when started
-        self._scripting("start")
-        self._scripting("unloadScript", GLib.Variant("(s)", (name,)), "(b)")
+        script_id = self._scripting("loadScript", GLib.Variant("(ss)", (script, name)), "(i)")[0]
+        requested = time.monotonic()
+        try:
+            # Run on the script itself (KWin 5 names it by its number) answers once the script has run. A
+            # script unloaded right after the manager's start may never run: KWin reads its file on another
+            # thread first.
+            bus_call(self.session.bus_address, "org.kde.KWin", f"/{script_id}", "org.kde.kwin.Script",
+                     "run", None, None)
+        finally:
+            self._scripting("unloadScript", GLib.Variant("(s)", (name,)), "(b)")
         return requested
+
+    def activate(self, app):
+        return self._run_script("activate", app, """if (window) {
+    if (plasma6) workspace.activeWindow = window; else workspace.activeClient = window;
+}""")
+
+    def shown(self, app):
+        # KWin lists a Wayland window once it is shown, and gives an X11 one the focus when it manages it.
+        if self._replies is None:
+            self._replies = Replies(self.session.bus_address)
+        token = f"shown-{self._count + 1}"
+        self._run_script("shown", app, f"callDBus({json.dumps(Replies.NAME)}, {json.dumps(Replies.PATH)}, "
+                                       f"{json.dumps(Replies.NAME)}, \"Answer\", {json.dumps(token)}, "
+                                       f"window !== null);")
+        return self._replies.wait(token)
 
 
 class GnomeShell(Compositor):
@@ -215,6 +298,11 @@ class GnomeShell(Compositor):
         bus_call(self.session.bus_address, "org.quorvia.TestActivate", "/org/quorvia/TestActivate",
                  "org.quorvia.TestActivate", "Activate", GLib.Variant("(xs)", (app.pid, app.title)), "(b)")
 
+    def shown(self, app):
+        # The test extension says when the shell has drawn the window's first frame.
+        return bus_call(self.session.bus_address, "org.quorvia.TestActivate", "/org/quorvia/TestActivate",
+                        "org.quorvia.TestActivate", "Shown", GLib.Variant("(xs)", (app.pid, app.title)), "(b)")[0]
+
 
 class Hyprland(Compositor):
     """The stand-in for Hyprland's IPC, with Xvfb as the X server the program's overlay lives on."""
@@ -249,6 +337,9 @@ class Hyprland(Compositor):
 
     def activate(self, app):
         self.standin.activate(app.pid, app.app_id, app.title, 0x5500 + app.pid)
+
+    def shown(self, app):
+        return True  # the stand-in reports only what the test tells it
 
     def stop(self):
         self.standin.stop()

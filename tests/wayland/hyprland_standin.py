@@ -13,7 +13,9 @@ import threading
 class HyprlandStandIn:
     def __init__(self, runtime_dir, signature):
         self.folder = os.path.join(runtime_dir, "hypr", signature)
+        # As Hyprland makes them: the user's alone, which is what a client checks before it trusts them.
         os.makedirs(self.folder, mode=0o700)
+        os.chmod(os.path.dirname(self.folder), 0o700)
         self._lock = threading.Lock()
         self._active = {}
         self._event_clients = []

@@ -23,6 +23,8 @@ import traceback
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEST_USER = "quorvia-wayland"
 STEP_TIMEOUT = 15
+# From an application's start to its window on the screen, on a busy machine.
+SHOWN_TIMEOUT = 60
 SWITCH_ROUNDS = 4
 
 
@@ -194,6 +196,10 @@ class Suite:
 
         self.reader = screen_reader
         self.session = Session(root)
+        if compositor_name == "kwin":
+            # A temporary folder of the session's own: whatever the program leaves there is its.
+            self.session.env["TMPDIR"] = os.path.join(root, "tmp")
+            os.makedirs(self.session.env["TMPDIR"], mode=0o700, exist_ok=True)
         self.compositor = COMPOSITORS[compositor_name](self.session)
         self.app_root = os.path.join(root, "app")
         self.passed = 0
@@ -222,7 +228,7 @@ class Suite:
         log = os.path.join(self.session.logs, f"{label}.log")
         process = self.session.spawn(label, [os.path.join(self.app_root, "quorvia")],
                                      extra={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", **(extra or {})})
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + SHOWN_TIMEOUT
         while time.monotonic() < deadline and process.poll() is None:
             try:
                 if self.reader.overlay(process.pid) is not None:
@@ -306,6 +312,16 @@ class Suite:
                       "Bloc-notes de test", "DemoWindow", "notepad.exe")
         return terminal, unknown, notepad
 
+    def wait_until_shown(self, apps):
+        """Waits until the window of every application is on the screen, so that none takes the focus later."""
+        deadline = time.monotonic() + SHOWN_TIMEOUT
+        for app in apps:
+            while not self.compositor.shown(app):
+                if time.monotonic() >= deadline:
+                    raise AssertionError(f"the window of {app.executable} was not on the screen within "
+                                         f"{SHOWN_TIMEOUT} s")
+                time.sleep(0.05)
+
     def shortcut_title(self, file_name):
         with open(os.path.join(self.app_root, "data", "shortcuts", file_name), encoding="utf-8") as entry:
             return json.load(entry).get("app_name") or "Application"
@@ -318,6 +334,7 @@ class Suite:
         self.session.client_env = dict(c.client_env)
         print(f"-- {c.name} started headless; clients on {c.client_env}")
         terminal, unknown, notepad = self.start_apps()
+        self.wait_until_shown((terminal, unknown, notepad))
         probe = Probe(self.session.spawn("probe", [os.path.join(self.app_root, "foreground_probe")],
                                          stdout=subprocess.PIPE))
         self.probe = probe
@@ -379,7 +396,11 @@ class Suite:
         getattr(self, f"after_{c.name.replace('-', '_')}", lambda *_: None)(probe, terminal, notepad)
 
     def after_kwin(self, probe, terminal, notepad):
-        """KWin forgets its scripts when it restarts: the back-end loads its script again."""
+        """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
+        restarts: the back-end loads its script again; and it takes its script back when it quits."""
+        left = [os.path.join(folder, name) for folder in (self.session.runtime, self.session.env["TMPDIR"])
+                for name in os.listdir(folder) if name.startswith("quorvia-kwin")]
+        self.check(not left, "no script file of the program is left after it ended with SIGTERM", f"left {left}")
         self.compositor.restart()
         self.session.client_env = dict(self.compositor.client_env)
         mark = probe.count()
@@ -391,6 +412,20 @@ class Suite:
             self.compositor.activate(terminal)
             line = probe.wait(lambda line: line.get("pid") == terminal.pid, mark, timeout=1)
         self.check(line, "after a restart of KWin the script is loaded again and reports the window in front")
+        self.check_equal(self._script_loaded(probe), True, "the probe's script is loaded in KWin")
+        self.session.end(probe.process)  # SIGTERM ends the probe as a quit ends the program
+        # KWin lets the script go at its next turn after the request.
+        deadline = time.monotonic() + STEP_TIMEOUT
+        while self._script_loaded(probe) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.check_equal(self._script_loaded(probe), False, "a back-end that ends unloads its script from KWin")
+
+    def _script_loaded(self, probe):
+        from gi.repository import GLib
+        from compositors import bus_call
+        return bus_call(self.session.bus_address, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting",
+                        "isScriptLoaded", GLib.Variant("(s)", (f"quorvia-foreground-{probe.process.pid}",)),
+                        "(b)")[0]
 
     def after_gnome_shell(self, probe, terminal, notepad):
         """Without the extension only X11 programs are followed, and the program says so once."""

@@ -27,6 +27,7 @@ class Session:
             "SHELL": "/bin/sh",
             "HOME": os.path.join(root, "home"),
             "XDG_CONFIG_HOME": os.path.join(root, "config"),
+            "XDG_CACHE_HOME": os.path.join(root, "cache"),
             "XDG_DATA_HOME": os.path.join(root, "data"),
             "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
             "XDG_RUNTIME_DIR": self.runtime,
@@ -94,14 +95,14 @@ class Session:
         if system_bus:
             self.system_bus_address = self._start_bus("system_bus")
         self._atspi = self.spawn("at-spi-bus-launcher", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 30
         while time.monotonic() < deadline:
             try:
                 self._call_session("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, "(s)")
                 return
             except GLib.Error:
                 time.sleep(0.05)
-        raise RuntimeError("the accessibility bus did not answer within 15 s")
+        raise RuntimeError("the accessibility bus did not answer within 30 s")
 
     def _call_session(self, name, path, interface, method, args, reply):
         bus = Gio.bus_get_sync(Gio.BusType.SESSION)

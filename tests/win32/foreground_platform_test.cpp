@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(ShellClasses, ShellWindowTest,
                          testing::Values(L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman", L"WorkerW",
                                          L"__winex11_tray_icon", L"__wine_x11_foreign_window"));
 
+// Wine hands the front to the desktop window itself when no other window is there.
+TEST(Win32ForegroundPlatformTest, the_desktop_window_is_the_shell) {
+    EXPECT_TRUE(win32::is_shell_window(GetDesktopWindow()));
+}
+
 struct StartedProgram {
     const wchar_t* file_name;
     const char* reported_name;

@@ -1,6 +1,7 @@
 #include "bare_display.h"
 #include "demo_client.h"
 #include "own_x11_window.h"
+#include "property_writer.h"
 #include "recording_platform.h"
 
 #include "core/app_detector.h"
@@ -281,6 +282,41 @@ private Q_SLOTS:
         QVERIFY(activate(client("notepad").window()));
         QTRY_COMPARE_WITH_TIMEOUT(reported(spy), (QStringList{"notepad.exe", "calc.exe", "notepad.exe"}),
                                   10000);
+        detector.stop();
+    }
+
+    // A program may make its window a dialog, or name its class, after the window was first seen: the new
+    // value is read, and the window system's own notice tells the detector, with a timer that never fires.
+    void properties_set_after_the_first_read_are_seen() {
+        QVERIFY(start_client("late", "helper.exe", {"Assistant"}));
+        const WindowId late = client("late").window();
+        QVERIFY(activate(late));
+        X11ForegroundPlatform platform;
+        ActiveAppDetector detector(platform, 60 * 60 * 1000);
+        QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
+        const auto last_names = [&] {
+            QStringList names;
+            if (!spy.isEmpty()) {
+                for (const auto& name : spy.last().at(0).value<ForegroundApp>().names) {
+                    names << QString::fromStdString(name);
+                }
+            }
+            return names;
+        };
+        detector.start();
+        QCOMPARE(last_names(), (QStringList{"helper.exe", "DemoWindow"}));
+
+        PropertyWriter writer;
+        QVERIFY(writer.connected());
+        writer.set_window(static_cast<xcb_window_t>(late), XCB_ATOM_WM_TRANSIENT_FOR,
+                          static_cast<xcb_window_t>(client("notepad").window()));
+        QTRY_COMPARE_WITH_TIMEOUT(last_names(), (QStringList{"helper.exe", "notepad.exe", "DemoWindow"}),
+                                  10000);
+        writer.set_text(static_cast<xcb_window_t>(late), XCB_ATOM_WM_CLASS,
+                        std::string_view("assistant\0Outils\0", 17));
+        QTRY_COMPARE_WITH_TIMEOUT(last_names(),
+                                  (QStringList{"helper.exe", "notepad.exe", "assistant", "Outils"}), 10000);
+        QCOMPARE(spy.count(), 3);
         detector.stop();
     }
 

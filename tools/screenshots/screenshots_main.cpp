@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -82,7 +81,7 @@ int render_all(const QDir& out, const std::filesystem::path& root, const QTempor
         const std::filesystem::path private_folder = appdata.path().toStdString();
         ConfigManager config(SettingsLocation{private_folder / "Quorvia" / "config.json", std::nullopt});
         Settings values(config);
-        (void)values.set_theme(theme);
+        (void)values.set(setting::theme, theme);
         PictureStartupRegistry registry;
         StartupManager startup(values, registry, [] { return std::nullopt; });
         SettingsWindow settings(values, startup,

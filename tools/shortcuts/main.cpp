@@ -53,11 +53,9 @@ int run_check(const std::vector<std::string>& args) {
 
 int run_probe(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const auto setup = make_foreground_platform();
-    if (setup.limitation) {
-        std::cerr << *setup.limitation << std::endl;
-    }
-    ActiveAppDetector detector(*setup.platform);
+    const auto platform = make_foreground_platform();
+    platform->watch_notices([](const std::string& sentence) { std::cerr << sentence << std::endl; });
+    ActiveAppDetector detector(*platform);
     QObject::connect(&detector, &ActiveAppDetector::active_process_changed, [](const ForegroundApp& app) {
         // The executable's name first, then the other names it could be found under.
         for (std::size_t i = 0; i < app.names.size(); ++i) {

@@ -4,6 +4,8 @@
 #include "platform/x11/x11_foreground_platform.h"
 #include "platform/xdg/app_id_names.h"
 
+#include <QTimer>
+
 #include <cstdlib>
 
 #include <unistd.h>
@@ -15,20 +17,20 @@ ReportedFocusPlatform::ReportedFocusPlatform() : _data_folders(xdg_data_folders(
 ReportedFocusPlatform::~ReportedFocusPlatform() = default;
 
 std::optional<ForegroundPlatform::WindowId> ReportedFocusPlatform::foreground_window() {
-    if (_x11_only) {
+    // X11 windows stand for themselves: the desktop of Xwayland is what is followed, or the report names a
+    // window without a pid, which only the X server can tell the owner of.
+    if (_x11_only || (_window && !_window->pid)) {
         auto* x11 = _x11();
         const auto window = x11 ? x11->foreground_window() : std::nullopt;
-        return window && !(*window & x11_window_bit) ? std::optional(*window | x11_window_bit) : std::nullopt;
+        if (window && !(*window & x11_window_bit)) {
+            return *window | x11_window_bit;
+        }
+        if (_x11_only) {
+            return std::nullopt;
+        }
     }
     if (!_window) {
         return std::nullopt;
-    }
-    if (!_window->pid) {
-        if (auto* x11 = _x11()) {
-            if (const auto window = x11->foreground_window(); window && !(*window & x11_window_bit)) {
-                return *window | x11_window_bit;
-            }
-        }
     }
     return _window_id;
 }
@@ -52,12 +54,24 @@ ForegroundPlatform::ProcessId ReportedFocusPlatform::own_process_id() {
     return getpid();
 }
 
-std::optional<ForegroundPlatform::WindowId> ReportedFocusPlatform::window_transient_owner(WindowId) {
-    return std::nullopt; // no compositor here reports the parent of a toplevel
+std::optional<ForegroundPlatform::WindowId> ReportedFocusPlatform::window_transient_owner(WindowId window) {
+    // No compositor here reports the parent of a toplevel; the X server does for its own windows.
+    if (!_x11_only || !(window & x11_window_bit)) {
+        return std::nullopt;
+    }
+    auto* x11 = _x11();
+    const auto owner = x11 ? x11->window_transient_owner(window & ~x11_window_bit) : std::nullopt;
+    return owner ? std::optional(*owner | x11_window_bit) : std::nullopt;
 }
 
 std::vector<std::string> ReportedFocusPlatform::window_application_names(WindowId window) {
-    if (_x11_only || !_window || (window != _window_id && !(window & x11_window_bit))) {
+    if (_x11_only) {
+        auto* x11 = _x11();
+        return x11 && (window & x11_window_bit) ? x11->window_application_names(window & ~x11_window_bit)
+                                                : std::vector<std::string>{};
+    }
+    // An Xwayland window without a pid is still the window the compositor reports, named by its app_id.
+    if (!_window || (window != _window_id && !(window & x11_window_bit))) {
         return {};
     }
     return _names;
@@ -65,6 +79,13 @@ std::vector<std::string> ReportedFocusPlatform::window_application_names(WindowI
 
 void ReportedFocusPlatform::watch_changes(std::function<void()> changed) {
     _changed = std::move(changed);
+    if (_x11_platform) {
+        _x11_platform->watch_changes(_changed);
+    }
+}
+
+void ReportedFocusPlatform::watch_silence(std::function<void()> silent) {
+    _silent = std::move(silent);
 }
 
 ForegroundPlatform* ReportedFocusPlatform::_x11() {
@@ -73,6 +94,8 @@ ForegroundPlatform* ReportedFocusPlatform::_x11() {
         const char* display = std::getenv("DISPLAY");
         if (display && *display) {
             _x11_platform = std::make_unique<X11ForegroundPlatform>();
+            // The X server's own notices, for what is followed there.
+            _x11_platform->watch_changes(_changed);
         }
     }
     return _x11_platform.get();
@@ -98,6 +121,19 @@ void ReportedFocusPlatform::set_x11_only(bool x11_only) {
     }
     _x11_only = x11_only;
     notify_change();
+}
+
+void ReportedFocusPlatform::compositor_silent() {
+    if (_answered || _silence_told) {
+        return;
+    }
+    _silence_told = true;
+    // Never inside the caller's own step: the watcher may replace this back-end.
+    QTimer::singleShot(0, &_posted, [this] {
+        if (_silent) {
+            _silent();
+        }
+    });
 }
 
 void ReportedFocusPlatform::notify_change() {

@@ -1,16 +1,11 @@
 #include "platform/wayland/gnome_shell/gnome_shell_foreground_platform.h"
 
+#include "platform/wayland/common/bus_call.h"
 #include "platform/wayland/gnome_shell/gnome_focus_listener.h"
 
 #include <QDBusMessage>
 
 namespace quorvia {
-
-namespace {
-
-constexpr int call_timeout_ms = 2000;
-
-} // namespace
 
 GnomeShellForegroundPlatform::GnomeShellForegroundPlatform(QDBusConnection bus)
     : _bus(std::move(bus)), _listener(std::make_unique<GnomeFocusListener>(
@@ -20,26 +15,31 @@ GnomeShellForegroundPlatform::GnomeShellForegroundPlatform(QDBusConnection bus)
                  SLOT(focus_changed(QDBusMessage)));
     QObject::connect(&_watcher, &QDBusServiceWatcher::serviceOwnerChanged,
                      [this](const QString&, const QString&, const QString& new_owner) {
+                         // Without the extension the X11 desktop of Xwayland is all there is to follow.
                          _present = false;
+                         ++_asked;
                          report(std::nullopt);
+                         set_x11_only(true);
                          if (!new_owner.isEmpty()) {
                              _ask();
                          }
-                         // Without the extension the X11 desktop of Xwayland is all there is to follow.
-                         set_x11_only(!_present);
                      });
+    // Chosen because GNOME Shell is on the bus: the session's compositor, with or without the extension.
+    compositor_answered();
     _ask();
-    set_x11_only(!_present);
 }
 
 GnomeShellForegroundPlatform::~GnomeShellForegroundPlatform() = default;
 
 void GnomeShellForegroundPlatform::_ask() {
     const auto call = QDBusMessage::createMethodCall(service, path, interface_name, "GetFocus");
-    const auto reply = _bus.call(call, QDBus::Block, call_timeout_ms);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        _take(reply);
-    }
+    const unsigned asked = ++_asked;
+    call_without_waiting(_bus, call, &_calls, [this, asked](const QDBusMessage& reply) {
+        // An answer to an earlier owner, or no answer at all, says nothing of the extension now.
+        if (asked == _asked && reply.type() == QDBusMessage::ReplyMessage) {
+            _take(reply);
+        }
+    });
 }
 
 void GnomeShellForegroundPlatform::_take(const QDBusMessage& message) {

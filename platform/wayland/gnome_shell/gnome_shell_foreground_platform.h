@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QObject>
 
 #include <memory>
 
@@ -16,7 +17,8 @@ class GnomeFocusListener;
 // The focus window on GNOME Shell, as the project's shell extension exports it on the session bus:
 // GetFocus() and the FocusChanged signal give whether a window has the focus, its pid, its wm_class (the
 // app_id of a Wayland window) and a key of the window. When the extension is switched off, or was never on,
-// only X11 programs can be followed, through Xwayland.
+// only X11 programs can be followed, through Xwayland. GetFocus is answered in the event loop; until then,
+// and when the extension does not answer, the X11 desktop is followed.
 class GnomeShellForegroundPlatform : public ReportedFocusPlatform {
 public:
     static constexpr const char* service = "org.quorvia.FocusWindow";
@@ -37,6 +39,9 @@ private:
     std::unique_ptr<GnomeFocusListener> _listener;
     QDBusServiceWatcher _watcher;
     bool _present = false;
+    unsigned _asked = 0;
+    // The calls in flight go with it.
+    QObject _calls;
 };
 
 } // namespace quorvia

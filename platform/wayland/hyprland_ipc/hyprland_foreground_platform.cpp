@@ -1,6 +1,6 @@
 #include "platform/wayland/hyprland_ipc/hyprland_foreground_platform.h"
 
-#include <QElapsedTimer>
+#include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,56 +8,65 @@ namespace quorvia {
 
 namespace {
 
-constexpr int answer_timeout_ms = 1000;
-constexpr qsizetype max_answer = 1 << 20;
-const QByteArray active_window_request = "j/activewindow";
+constexpr std::string_view active_window_request = "j/activewindow";
+constexpr StreamLimits event_limits{256 * 1024, HyprlandForegroundPlatform::max_line, 8u << 20, 4096};
+constexpr StreamLimits answer_limits{256 * 1024, HyprlandForegroundPlatform::max_answer, 8u << 20, 4096};
 
-bool announces_focus_change(const QByteArray& line) {
-    const auto end = line.indexOf(">>");
-    const QByteArray event = end < 0 ? line : line.left(end);
+bool announces_focus_change(std::string_view line) {
+    const auto end = line.find(">>");
+    const std::string_view event = end == std::string_view::npos ? line : line.substr(0, end);
     return event == "activewindowv2" || event == "activewindow" || event == "closewindow" ||
            event == "workspace" || event == "workspacev2" || event == "focusedmon";
 }
 
 } // namespace
 
-HyprlandForegroundPlatform::HyprlandForegroundPlatform(const QString& socket_folder)
-    : _request_path((socket_folder + "/.socket.sock").toStdString()) {
-    if (!_events.connect_to((socket_folder + "/.socket2.sock").toStdString())) {
-        return;
-    }
-    _events.read_in_event_loop([this](const QByteArray& data, bool) { _take_events(data); });
-    // The first answer is waited for, so the first poll already knows the window in front.
-    UnixStreamSocket request;
-    if (!request.connect_to(_request_path) || !request.write_all(active_window_request)) {
-        return;
-    }
-    QByteArray answer;
-    QElapsedTimer clock;
-    clock.start();
-    bool closed = false;
-    while (!closed && clock.elapsed() < answer_timeout_ms && answer.size() < max_answer) {
-        answer += request.read_waiting(static_cast<int>(answer_timeout_ms - clock.elapsed()), closed);
-    }
-    if (closed) {
-        _take_active_window(answer);
-    }
+HyprlandForegroundPlatform::HyprlandForegroundPlatform(std::string socket_folder)
+    : _request_path(socket_folder + "/.socket.sock"), _event_path(socket_folder + "/.socket2.sock"),
+      _events(event_limits), _request(answer_limits), _reconnect([this] { _connect(); }) {
+    _answer_clock.setSingleShot(true);
+    _answer_clock.setInterval(answer_timeout_ms);
+    QObject::connect(&_answer_clock, &QTimer::timeout, [this] { _drop(); });
+    _connect();
 }
 
-void HyprlandForegroundPlatform::_take_events(const QByteArray& data) {
-    _event_buffer += data;
-    bool focus_may_have_changed = false;
-    qsizetype end;
-    while ((end = _event_buffer.indexOf('\n')) >= 0) {
-        focus_may_have_changed = announces_focus_change(_event_buffer.left(end)) || focus_may_have_changed;
-        _event_buffer.remove(0, end + 1);
+void HyprlandForegroundPlatform::_connect() {
+    if (!_events.connect_to(_event_path)) {
+        _drop();
+        return;
     }
-    if (_event_buffer.size() > max_answer) {
-        _event_buffer.clear(); // no event is ever this long
+    _events.read_in_event_loop([this](std::string_view arrived) { return _take_events(arrived); },
+                               [this](StreamEnd) { _drop(); });
+    _asking = _ask_again = false;
+    _ask_active_window();
+}
+
+void HyprlandForegroundPlatform::_drop() {
+    _events.close();
+    _request.close();
+    _answer_clock.stop();
+    _asking = _ask_again = false;
+    set_x11_only(true);
+    if (!has_answered()) {
+        compositor_silent();
+        return;
+    }
+    _reconnect.connection_dropped();
+}
+
+std::optional<std::size_t> HyprlandForegroundPlatform::_take_events(std::string_view arrived) {
+    // Every whole line at once: one question covers them all.
+    std::size_t taken = 0;
+    bool focus_may_have_changed = false;
+    for (auto end = arrived.find('\n'); end != std::string_view::npos; end = arrived.find('\n', taken)) {
+        focus_may_have_changed =
+            announces_focus_change(arrived.substr(taken, end - taken)) || focus_may_have_changed;
+        taken = end + 1;
     }
     if (focus_may_have_changed) {
         _ask_active_window();
     }
+    return taken;
 }
 
 void HyprlandForegroundPlatform::_ask_active_window() {
@@ -66,41 +75,45 @@ void HyprlandForegroundPlatform::_ask_active_window() {
         _ask_again = true;
         return;
     }
-    if (!_request.connect_to(_request_path) || !_request.write_all(active_window_request)) {
-        _request.close();
+    if (!_request.connect_to(_request_path) || !_request.send(active_window_request)) {
+        _drop();
         return;
     }
     _asking = true;
-    _answer.clear();
-    _request.read_in_event_loop([this](const QByteArray& data, bool closed) {
-        _answer += data;
-        if (!closed && _answer.size() <= max_answer) {
-            return;
-        }
-        _request.close();
-        _asking = false;
-        const QByteArray answer = std::move(_answer);
-        _answer.clear();
-        if (_ask_again) {
-            _ask_again = false;
-            _ask_active_window();
-            return;
-        }
-        _take_active_window(answer);
-    });
+    _answer_clock.start();
+    _request.read_one_answer([this](std::string_view answer) { _on_answer(answer); },
+                             [this](StreamEnd) { _drop(); });
 }
 
-void HyprlandForegroundPlatform::_take_active_window(const QByteArray& answer) {
+void HyprlandForegroundPlatform::_on_answer(std::string_view answer) {
+    _asking = false;
+    _answer_clock.stop();
+    if (_ask_again) {
+        _ask_again = false;
+        _ask_active_window();
+        return;
+    }
+    if (!_take_active_window(answer)) {
+        _drop();
+        return;
+    }
+    compositor_answered();
+    _reconnect.connection_answered();
+    set_x11_only(false);
+}
+
+bool HyprlandForegroundPlatform::_take_active_window(std::string_view answer) {
     QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(answer, &error);
+    const auto document = QJsonDocument::fromJson(
+        QByteArray::fromRawData(answer.data(), static_cast<qsizetype>(answer.size())), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return; // not an answer: keep what was known
+        return false;
     }
     const auto window = document.object();
     const auto address = window.value("address").toString();
     if (address.isEmpty()) {
         report(std::nullopt); // "{}": no window is active
-        return;
+        return true;
     }
     ReportedWindow reported;
     reported.key = address.toStdString();
@@ -112,6 +125,7 @@ void HyprlandForegroundPlatform::_take_active_window(const QByteArray& answer) {
         reported.app_id = window.value("initialClass").toString().toStdString();
     }
     report(reported);
+    return true;
 }
 
 } // namespace quorvia

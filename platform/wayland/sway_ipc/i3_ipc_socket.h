@@ -1,46 +1,52 @@
 #pragma once
 
-#include "platform/wayland/common/unix_stream_socket.h"
+#include "platform/linux/local_stream.h"
 
-#include <QByteArray>
-
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace quorvia {
 
 // One connection to an i3-compatible IPC socket (sway's $SWAYSOCK): messages are framed as "i3-ipc", the
 // payload's length and the message type (32 bits each, in the machine's byte order), then the JSON payload.
-// Replies and events arrive in the event loop; the answer to a request can also be waited for.
+// Everything arrives in the event loop, through a LocalStream: a message whose header announces more than
+// the largest payload accepted is refused before any of it is held, and a peer that breaks a limit or the
+// protocol is dropped.
 class I3IpcSocket {
 public:
-    static constexpr std::uint32_t get_tree = 4;
     static constexpr std::uint32_t subscribe = 2;
+    static constexpr std::uint32_t get_tree = 4;
     static constexpr std::uint32_t event_bit = 0x80000000u;
     static constexpr std::uint32_t workspace_event = event_bit | 0;
     static constexpr std::uint32_t window_event = event_bit | 3;
 
-    using MessageHandler = std::function<void(std::uint32_t type, const QByteArray& payload)>;
+    // Given each whole message; false when the message has no place in the conversation (an answer to
+    // nothing asked), which drops the peer. May close the socket.
+    using MessageHandler = std::function<bool(std::uint32_t type, std::string_view payload)>;
 
-    explicit I3IpcSocket(MessageHandler on_message);
+    I3IpcSocket(StreamLimits limits, MessageHandler on_message, LocalStream::EndHandler on_end);
 
+    // Connects without waiting and reads in the event loop from then on; false when nobody listens there.
     bool connect_to(const std::string& path);
-    bool connected() const { return _socket.is_open(); }
-    void send(std::uint32_t type, const QByteArray& payload = {});
-    // Sends a request and waits up to `timeout_ms` for its reply, handing other messages to the handler.
-    std::optional<QByteArray> request(std::uint32_t type, const QByteArray& payload, int timeout_ms);
+    bool connected() const { return _stream.is_open(); }
+    // False when the connection is closed or the peer does not take what is sent.
+    bool send(std::uint32_t type, std::string_view payload = {});
+    void close() { _stream.close(); }
+
+    // Takes the whole message at the front of `arrived` (see LocalStream::Reader): its size, 0 while it is
+    // incomplete, nothing when the bytes are no i3-ipc message or announce more than `max_payload`.
+    static std::optional<std::size_t> take_message(std::string_view arrived, std::size_t max_payload,
+                                                   const MessageHandler& on_message);
 
 private:
-    void _take(const QByteArray& data);
-    // The next whole message in the buffer, removed from it; nothing until one has fully arrived.
-    std::optional<std::pair<std::uint32_t, QByteArray>> _next_message();
-
+    std::size_t _max_payload;
     MessageHandler _on_message;
-    UnixStreamSocket _socket;
-    QByteArray _buffer;
+    LocalStream::EndHandler _on_end;
+    LocalStream _stream;
 };
 
 } // namespace quorvia

@@ -1,13 +1,26 @@
 #include "platform/wayland/sway_ipc/sway_foreground_platform.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace quorvia {
 
 namespace {
 
-constexpr int answer_timeout_ms = 1000;
+// The command connection carries only answers to what was asked, one tree at a time; events come as fast
+// as the user works, a workspace event carrying both workspaces' trees.
+constexpr StreamLimits command_limits{256 * 1024, SwayForegroundPlatform::max_payload + 14, 32u << 20,
+                                      64 * 1024};
+constexpr StreamLimits event_limits{256 * 1024, SwayForegroundPlatform::max_payload + 14, 16u << 20,
+                                    64 * 1024};
+
+QJsonObject json_object(std::string_view payload) {
+    return QJsonDocument::fromJson(
+               QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())))
+        .object();
+}
 
 // The node marked focused (sway marks exactly one: a window, or a workspace when it holds none).
 QJsonObject focused_node(const QJsonObject& node, int depth = 0) {
@@ -52,71 +65,124 @@ std::optional<ReportedWindow> window_of(const QJsonObject& node) {
 
 } // namespace
 
-SwayForegroundPlatform::SwayForegroundPlatform(const QString& socket_path)
-    : _commands(
-          [this](std::uint32_t type, const QByteArray& payload) { _on_command_message(type, payload); }),
-      _events([this](std::uint32_t type, const QByteArray& payload) { _on_event(type, payload); }) {
-    if (!_commands.connect_to(socket_path.toStdString()) || !_events.connect_to(socket_path.toStdString())) {
+SwayForegroundPlatform::SwayForegroundPlatform(std::string socket_path)
+    : _path(std::move(socket_path)),
+      _commands(
+          command_limits,
+          [this](std::uint32_t type, std::string_view payload) { return _on_command_message(type, payload); },
+          [this](StreamEnd) { _drop(); }),
+      _events(
+          event_limits,
+          [this](std::uint32_t type, std::string_view payload) { return _on_event(type, payload); },
+          [this](StreamEnd) { _drop(); }),
+      _reconnect([this] { _connect(); }) {
+    _answer_clock.setSingleShot(true);
+    _answer_clock.setInterval(answer_timeout_ms);
+    QObject::connect(&_answer_clock, &QTimer::timeout, [this] { _drop(); });
+    _connect();
+}
+
+void SwayForegroundPlatform::_connect() {
+    _subscribe_asked = _subscribed = _tree_asked = _tree_stale = false;
+    if (!_commands.connect_to(_path) || !_events.connect_to(_path) ||
+        !_events.send(I3IpcSocket::subscribe, R"(["window","workspace"])")) {
+        _drop();
         return;
     }
-    const auto accepted =
-        _events.request(I3IpcSocket::subscribe, R"(["window","workspace"])", answer_timeout_ms);
-    _subscribed = accepted && QJsonDocument::fromJson(*accepted).object().value("success").toBool();
-    if (const auto tree = _commands.request(I3IpcSocket::get_tree, {}, answer_timeout_ms)) {
-        _take_tree(*tree);
+    _subscribe_asked = true;
+    _ask_for_tree();
+    _watch_answers();
+}
+
+void SwayForegroundPlatform::_drop() {
+    _commands.close();
+    _events.close();
+    _answer_clock.stop();
+    _subscribe_asked = _subscribed = _tree_asked = _tree_stale = false;
+    set_x11_only(true);
+    if (!has_answered()) {
+        compositor_silent();
+        return;
+    }
+    _reconnect.connection_dropped();
+}
+
+void SwayForegroundPlatform::_watch_answers() {
+    if (_subscribe_asked || _tree_asked) {
+        _answer_clock.start();
+    } else {
+        _answer_clock.stop();
     }
 }
 
-bool SwayForegroundPlatform::connected() const {
-    return _subscribed && _commands.connected() && _events.connected();
-}
-
-void SwayForegroundPlatform::_on_command_message(std::uint32_t type, const QByteArray& payload) {
-    if (type != I3IpcSocket::get_tree) {
-        return;
+bool SwayForegroundPlatform::_on_command_message(std::uint32_t type, std::string_view payload) {
+    if (type != I3IpcSocket::get_tree || !_tree_asked) {
+        return false; // nothing else was asked on this connection
     }
     _tree_asked = false;
     if (_tree_stale) {
         // An event came while the tree was on its way: the answer may be older than that event.
         _tree_stale = false;
         _ask_for_tree();
-        return;
+    } else {
+        _take_tree(payload);
     }
-    _take_tree(payload);
+    _watch_answers();
+    return true;
 }
 
-void SwayForegroundPlatform::_on_event(std::uint32_t type, const QByteArray& payload) {
+bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payload) {
+    if (type == I3IpcSocket::subscribe) {
+        if (!_subscribe_asked || !json_object(payload).value("success").toBool()) {
+            return false;
+        }
+        _subscribe_asked = false;
+        _subscribed = true;
+        compositor_answered();
+        _reconnect.connection_answered();
+        _watch_answers();
+        return true;
+    }
+    if (!(type & I3IpcSocket::event_bit) || !_subscribed) {
+        return false;
+    }
     _tree_stale = _tree_asked;
     if (type == I3IpcSocket::window_event) {
-        const auto event = QJsonDocument::fromJson(payload).object();
+        const auto event = json_object(payload);
         const auto change = event.value("change").toString();
         if (change == "focus") {
             report(window_of(event.value("container").toObject()));
-            return;
+            return true;
         }
         if (change == "title" || change == "mark" || change == "urgent") {
-            return;
+            return true;
         }
     } else if (type != I3IpcSocket::workspace_event) {
-        return;
+        return true;
     }
     _ask_for_tree();
+    _watch_answers();
+    return true;
 }
 
 void SwayForegroundPlatform::_ask_for_tree() {
     if (_tree_asked || !_commands.connected()) {
         return;
     }
+    if (!_commands.send(I3IpcSocket::get_tree)) {
+        _drop();
+        return;
+    }
     _tree_asked = true;
-    _commands.send(I3IpcSocket::get_tree);
 }
 
-void SwayForegroundPlatform::_take_tree(const QByteArray& payload) {
-    const auto tree = QJsonDocument::fromJson(payload).object();
+void SwayForegroundPlatform::_take_tree(std::string_view payload) {
+    const auto tree = json_object(payload);
     if (tree.isEmpty()) {
         return;
     }
     report(window_of(focused_node(tree)));
+    set_x11_only(false);
 }
 
 } // namespace quorvia

@@ -1,32 +1,50 @@
 #pragma once
 
+#include "platform/wayland/common/reconnect_schedule.h"
 #include "platform/wayland/common/reported_focus_platform.h"
 #include "platform/wayland/sway_ipc/i3_ipc_socket.h"
 
-#include <QJsonObject>
-#include <QString>
+#include <QTimer>
+
+#include <string>
+#include <string_view>
 
 namespace quorvia {
 
 // The focused window on sway (and other compositors speaking i3's IPC on $SWAYSOCK): the focused node of
 // get_tree, kept up to date by the window and workspace events of a subscription. A focus event carries the
 // container, so it is taken as it is; other events (a window closed, a move to an empty workspace) ask for
-// the tree again.
+// the tree again. Nothing is waited for: the subscription and the first tree are asked for at once and
+// taken when they come, the X11 desktop being followed until then.
+//
+// A peer that does not answer in time, floods, sends a message above the limits or anything outside the
+// conversation is dropped; the connections are made again later, less often while it keeps failing.
 class SwayForegroundPlatform : public ReportedFocusPlatform {
 public:
-    explicit SwayForegroundPlatform(const QString& socket_path);
+    // Limits chosen against sway's own answers: the README's Platforms section says why.
+    static constexpr std::size_t max_payload = 8u << 20;
+    static constexpr int answer_timeout_ms = 5000;
 
-    // Whether both connections are up (the subscription was accepted).
-    bool connected() const;
+    explicit SwayForegroundPlatform(std::string socket_path);
 
 private:
-    void _on_command_message(std::uint32_t type, const QByteArray& payload);
-    void _on_event(std::uint32_t type, const QByteArray& payload);
+    void _connect();
+    // Closes both connections, follows X11 meanwhile and tries again later; the end of a compositor that
+    // never answered.
+    void _drop();
+    bool _on_command_message(std::uint32_t type, std::string_view payload);
+    bool _on_event(std::uint32_t type, std::string_view payload);
     void _ask_for_tree();
-    void _take_tree(const QByteArray& payload);
+    void _take_tree(std::string_view payload);
+    // Runs the answer clock while a question is open.
+    void _watch_answers();
 
+    std::string _path;
     I3IpcSocket _commands;
     I3IpcSocket _events;
+    QTimer _answer_clock;
+    ReconnectSchedule _reconnect;
+    bool _subscribe_asked = false;
     bool _subscribed = false;
     bool _tree_asked = false;
     bool _tree_stale = false;

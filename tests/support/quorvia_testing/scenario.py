@@ -59,6 +59,22 @@ class Program(ProgramProcess):
         title = window.find("label") if window else None
         return title.name if title else None
 
+    def notice_texts(self):
+        """The texts of the notices the program shows from its tray icon (its windows other than the overlay
+        and the settings window)."""
+        texts = []
+        for window in screen_reader.top_levels(self.pid):
+            if window.find("push button", "×") is not None or window.name == "Paramètres — Quorvia":
+                continue
+            texts += [item.name for item in window.descendants() if item.role == "label" and item.name]
+        return texts
+
+    def wait_notice(self, start, timeout=10):
+        """The text of the first notice that begins with start, once one shows; None at the limit."""
+        found = wait_until(lambda: [t for t in self.notice_texts() if t.startswith(start)] or None,
+                           timeout=timeout)
+        return found[0] if found else None
+
     def wait_labels(self, predicate, timeout=10):
         """Waits until the overlay's visible labels satisfy predicate; returns the last labels read."""
         last = [None]
@@ -252,11 +268,17 @@ class Scenario(ScenarioChecks):
         """Starts another copy of the program (an install elsewhere), like start_program."""
         return self._start(path, args, {})
 
-    def start_program_env(self, *args, **variables):
-        """Starts the program with some variables of its environment replaced, or removed when None."""
-        return self._start(self.program_path, args, variables)
+    def start_program_env(self, *args, cwd=None, **variables):
+        """Starts the program with some variables of its environment replaced, or removed when None, and in
+        another current folder than the home when cwd is given."""
+        return self._start(self.program_path, args, variables, cwd)
 
-    def _start(self, path, args, variables):
+    def start_program_through(self, wrapper, *args):
+        """Starts the program through a command that sets up its surroundings and then becomes the program
+        (exec, same process id): wrapper is that command as a list, the program's path is added after it."""
+        return self._start(self.program_path, args, {}, wrapper=wrapper)
+
+    def _start(self, path, args, variables, cwd=None, wrapper=()):
         self._program_count += 1
         log_path = os.path.join(self.shots, f"program-{self._program_count}.log")
         log = open(log_path, "w")
@@ -266,8 +288,8 @@ class Scenario(ScenarioChecks):
                 env.pop(name, None)
             else:
                 env[name] = value
-        process = self._spawn([path, *args], env=env, stdout=log,
-                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=self.home)
+        process = self._spawn([*wrapper, path, *args], env=env, stdout=log,
+                              stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         log.close()
         program = Program(self, process, log_path)
         ready = wait_until(lambda: not program.running() or screen_reader.overlay(program.pid) is not None,
@@ -276,7 +298,7 @@ class Scenario(ScenarioChecks):
             raise AssertionError(f"the program did not come up (status {process.poll()}):\n{program.log()}")
         return program
 
-    def run_program(self, *args, timeout=30, **variables):
+    def run_program(self, *args, timeout=30, cwd=None, **variables):
         """Runs the program to its end (a start that hands over or refuses); returns (status, output)."""
         env = self.program_environment()
         for name, value in variables.items():
@@ -285,7 +307,7 @@ class Scenario(ScenarioChecks):
             else:
                 env[name] = value
         done = subprocess.run([self.program_path, *args], env=env, capture_output=True, timeout=timeout,
-                              stdin=subprocess.DEVNULL, cwd=self.home)
+                              stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         return done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace")
 
     def start_application(self, name, title=None, options=()):

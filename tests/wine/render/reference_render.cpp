@@ -185,7 +185,7 @@ int render_all(const std::filesystem::path& root, const QDir& out, const QTempor
             const std::filesystem::path folder = appdata.path().toStdWString();
             ConfigManager config(SettingsLocation{folder / "Quorvia" / "config.json", std::nullopt});
             Settings values(config);
-            if (!values.set_theme(theme) || !values.set_launch_at_startup(launch)) {
+            if (!values.set(setting::theme, theme) || !values.set(setting::launch_at_startup, launch)) {
                 std::fprintf(stderr, "quorvia_wine_render: cannot write a settings file\n");
                 return 1;
             }
