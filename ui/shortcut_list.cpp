@@ -83,12 +83,14 @@ void ShortcutList::show_message(const QString& text) {
     _sheet_lines.clear();
     _category_sizes.clear();
     _show({{_message_line(text), nullptr}});
+    _trim_spares(0, 0);
 }
 
 void ShortcutList::clear() {
     _sheet_lines.clear();
     _category_sizes.clear();
     _show({});
+    _trim_spares(0, 0);
 }
 
 void ShortcutList::narrow(const RowFilter& keep, const QString& nothing_kept) {

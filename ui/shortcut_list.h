@@ -71,7 +71,7 @@ private:
     // Shows `lines`, top to bottom, and hides every other widget of the column.
     void _show(std::vector<Line> lines);
     // Keeps no more spare widgets than twice the longest sheet a file can make needs: a longer sheet (a
-    // search over every application) leaves no more behind.
+    // search over every application) leaves no more behind once something else is shown.
     void _trim_spares(std::size_t titles_used, std::size_t rows_used);
     // The lines shown, measured at one width: the key column their rows share, the height of each line and
     // of the whole column.

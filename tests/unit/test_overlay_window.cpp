@@ -1,4 +1,5 @@
 #include "core/sheet_builder.h"
+#include "core/sheet_limits.h"
 #include "offscreen_screen.h"
 #include "overlay_probe.h"
 #include "shipped_sheets.h"
@@ -84,8 +85,9 @@ QStringList accessible_content(const OverlayWindow& overlay) {
     return lines;
 }
 
-// Whether every line shown stands below the one before it, tall enough for its text, inside a content area
-// that holds them all, beside the scroll bar exactly when it is taller than the view.
+// Whether every line shown stands below the one before it, tall enough for its text (a badge of keys on one
+// line wide enough for them), inside a content area that holds them all, beside the scroll bar exactly when
+// it is taller than the view.
 bool laid_out_whole(const OverlayWindow& overlay) {
     const auto* scroll = overlay.findChild<QScrollArea*>("OverlayScroll");
     const QWidget* host = scroll->widget();
@@ -110,6 +112,11 @@ bool laid_out_whole(const OverlayWindow& overlay) {
             const int needed =
                 label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
             if (!label->text().isEmpty() && label->height() < needed) {
+                return false;
+            }
+            // Keys on one line are never cut.
+            if (label->objectName() == "KeyBadge" && !label->wordWrap() &&
+                label->width() < label->sizeHint().width()) {
                 return false;
             }
         }
@@ -455,27 +462,98 @@ private Q_SLOTS:
         QCOMPARE(overlay_content(overlay).size(), rendering_dropped ? 6 : 4);
     }
 
-    // Fonts and padding come with the style sheet: a new one lays the list out again for its sizes.
-    void a_new_style_sheet_lays_the_list_out_again_data() {
-        QTest::addColumn<QString>("sheet");
-        QTest::addRow("the light theme") << shipped_sheet("light");
-        QTest::addRow("larger texts") << shipped_sheet("dark") +
-                                             "QLabel#Description { font-size: 22px; }\n"
-                                             "QLabel#KeyBadge { font-size: 20px; padding: 6px 12px; }\n"
-                                             "QLabel#CategoryTitle { font-size: 24px; }\n";
-        QTest::addRow("no style sheet") << QString();
+    // Fonts and padding come with the style sheet or the font: a new one lays the list out again for its
+    // sizes, and the rows kept aside for later renderings take them too.
+    void new_looks_lay_the_list_out_again_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("font_pixels");
+        QTest::addColumn<int>("rows_at_change");
+        const QString dark = shipped_sheet("dark");
+        const QString larger = dark + "QLabel#Description { font-size: 22px; }\n"
+                                      "QLabel#KeyBadge { font-size: 20px; padding: 6px 12px; }\n"
+                                      "QLabel#CategoryTitle { font-size: 24px; }\n";
+        QTest::addRow("the light theme") << dark << shipped_sheet("light") << 0 << 20;
+        QTest::addRow("larger texts") << dark << larger << 0 << 20;
+        QTest::addRow("no style sheet") << dark << QString() << 0 << 20;
+        QTest::addRow("larger texts, rows kept aside") << dark << larger << 0 << 2;
+        // A style sheet's fonts win over the window's: these come without one.
+        QTest::addRow("a larger font") << QString() << QString() << 22 << 20;
+        QTest::addRow("a larger font, rows kept aside") << QString() << QString() << 22 << 2;
     }
-    void a_new_style_sheet_lays_the_list_out_again() {
-        QFETCH(QString, sheet);
+    void new_looks_lay_the_list_out_again() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, font_pixels);
+        QFETCH(int, rows_at_change);
         OverlayWindow overlay(nullptr, QPoint(0, 0));
-        overlay.apply_theme(shipped_sheet("dark"));
+        if (!before.isEmpty()) {
+            overlay.apply_theme(before);
+        }
         overlay.update_shortcuts(entry_with_rows(20));
         settle();
         QVERIFY(laid_out_whole(overlay));
-        overlay.apply_theme(sheet);
+        overlay.update_shortcuts(entry_with_rows(rows_at_change));
+        settle();
+        if (after != before) {
+            overlay.apply_theme(after);
+        }
+        if (font_pixels > 0) {
+            QFont font = overlay.font();
+            font.setPixelSize(font_pixels);
+            overlay.setFont(font);
+        }
+        settle();
+        QVERIFY(laid_out_whole(overlay));
+        overlay.update_shortcuts(entry_with_rows(20));
         settle();
         QVERIFY(laid_out_whole(overlay));
         QCOMPARE(overlay_content(overlay).size(), 21);
+        // Rows kept aside look as the rows shown all along.
+        for (const char* name : {"KeyBadge", "Description"}) {
+            const QList<QLabel*> labels = overlay.findChildren<QLabel*>(name);
+            for (const QLabel* label : labels) {
+                QCOMPARE(label->font(), labels.first()->font());
+            }
+        }
+        if (font_pixels > 0) {
+            QCOMPARE(overlay.findChild<QLabel*>("Description")->font().pixelSize(), font_pixels);
+        }
+    }
+
+    // The rows kept aside for later renderings are bounded: a sheet longer than any file can make leaves no
+    // more than twice the longest one behind once something else shows, and can still be shown again.
+    void rows_kept_aside_are_bounded_data() {
+        QTest::addColumn<bool>("idle");
+        QTest::addRow("then a short sheet") << false;
+        QTest::addRow("then the waiting message") << true;
+    }
+    void rows_kept_aside_are_bounded() {
+        QFETCH(bool, idle);
+        const int kept = int(2 * kMaxSheetLines);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        overlay.update_shortcuts(entry_with_rows(kept + 50));
+        settle();
+        if (idle) {
+            overlay.show_idle_state();
+        } else {
+            overlay.update_shortcuts(entry_with_rows(3));
+        }
+        settle();
+        const auto* host = overlay.findChild<QWidget*>("ContentHost");
+        // The rows, one category title and the message line.
+        QVERIFY(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() <= kept + 2);
+        QCOMPARE(overlay_content(overlay).size(), idle ? 1 : 4);
+        QVERIFY(laid_out_whole(overlay));
+
+        overlay.update_shortcuts(entry_with_rows(kept + 50));
+        settle();
+        const QStringList content = overlay_content(overlay);
+        QCOMPARE(content.size(), kept + 51);
+        QCOMPARE(content.last(), QString::fromUtf8("R:Ctrl+%1|Action numéro %1").arg(kept + 49));
+        QCOMPARE(accessible_content(overlay), content);
+        QVERIFY(laid_out_whole(overlay));
     }
 
     // A list rendered while the overlay is hidden is laid out whole when it shows again.
