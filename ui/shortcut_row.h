@@ -76,10 +76,10 @@ private:
 
 // The width of the key column that `rows` share in a list whose rows are `row_width` wide, so that the
 // descriptions form a column: as wide as the widest badge, but never wider than two fifths of the row, so
-// that descriptions keep three fifths (about 150 pixels of 280, some twenty characters, enough for most
-// descriptions on one or two lines) and a longer key wraps inside its badge; only a single key name too wide
-// for that widens the column, up to three fifths of the row. No badge is narrower than one and a half times
-// its height, so that a one-key badge still reads as a key. 0 without rows.
+// that descriptions keep three fifths (room for most descriptions on one or two lines) and a longer key
+// wraps inside its badge; only a single key name too wide for that widens the column, up to three fifths
+// of the row. No badge is narrower than one and a half times its height, so that a one-key badge still
+// reads as a key. 0 without rows.
 int key_column_width(const std::vector<ShortcutRowWidget*>& rows, int row_width);
 
 } // namespace quorvia
