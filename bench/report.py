@@ -107,20 +107,38 @@ def wine_reaction_rows(results):
 def rendering_rows(results):
     with open(os.path.join(results, "rendering.txt")) as source:
         text = source.read()
-    runs = {}
-    for rows, ms in re.findall(r"rendering\s+(\d+) rows: ([0-9.]+) ms per row", text):
-        runs.setdefault(int(rows), []).append(float(ms))
+    warm, fresh = {}, {}
+    for rows, kind, ms in re.findall(r"rendering\s+(\d+) rows(, new texts)?: [0-9.]+ ms per row \(([0-9.]+) ms\)", text):
+        (fresh if kind else warm).setdefault(int(rows), []).append(float(ms))
+    per_line = re.findall(r"rendering per line at (\d+) lines / at (\d+) lines: ([0-9.]+)", text)
+    narrowings = re.findall(r"narrowing (\d+) (?:lines \(\d+ rows\)|rows) to their (\d+) Ctrl rows: ([0-9.]+) ms, "
+                            r"widening back: ([0-9.]+) ms", text)
+    small = [(float(n), float(w)) for lines, _, n, w in narrowings if lines == "40"]
+    narrowing_growth = re.findall(r"narrowing per line at (\d+) lines / at (\d+) lines: ([0-9.]+)", text)
     limits = [float(ms) for ms in re.findall(r"rendering at the limits[^:]*: ([0-9.]+) ms", text)]
     shape = re.search(r"rendering at the limits, ([^:]*):", text)
-    ratio = median(runs[3000]) / median(runs[300])
-    n = len(runs[30])
-    at_30 = [ms * 30 for ms in runs[30]]
-    at_300 = [ms * 300 for ms in runs[300]]
-    return [(f"rendering, 30 rows, {n} runs (ms)", spread(at_30, digits=2), "—", "", "< 4 ms",
-             verdict(median(at_30) < 4)),
-            (f"rendering, 300 rows, {n} runs (ms)", spread(at_300), "—", "", "< 30 ms", verdict(median(at_300) < 30)),
-            ("rendering per row, 3,000 rows vs 300 (µs)", spread(runs[3000], 1000, 0),
-             spread(runs[300], 1000, 0) + " at 300", f"{ratio:.2f}×", "≤ 1.30×", verdict(ratio <= 1.3)),
+    n = len(warm[30])
+    growth = [float(ratio) for _, _, ratio in per_line]
+    narrow_growth = [float(ratio) for _, _, ratio in narrowing_growth]
+    big, base = per_line[0][0], per_line[0][1]
+    narrow_big, narrow_base = narrowing_growth[0][0], narrowing_growth[0][1]
+    ctrl = next(kept for lines, kept, _, _ in narrowings if lines == "40")
+    narrow_ms = [ms for ms, _ in small]
+    widen_ms = [ms for _, ms in small]
+    return [(f"rendering, 30 rows, {n} runs (ms)", spread(warm[30], digits=2), "—", "", "< 3 ms",
+             verdict(median(warm[30]) < 3)),
+            (f"rendering, 300 rows, {n} runs (ms)", spread(warm[300]), "—", "", "< 25 ms",
+             verdict(median(warm[300]) < 25)),
+            ("  30 rows of texts never shown (ms)", spread(fresh[30], digits=2), "—", "", "report", ""),
+            ("  300 rows of texts never shown (ms)", spread(fresh[300]), "—", "", "report", ""),
+            (f"rendering per line, {big} lines vs {base}", spread(growth, digits=2), "—", "", "≤ 1.30",
+             verdict(median(growth) <= 1.3)),
+            (f"narrowing 40 rows to their {ctrl} Ctrl rows (ms)", spread(narrow_ms, digits=2), "—", "", "< 2 ms",
+             verdict(median(narrow_ms) < 2)),
+            ("  widening back to the 40 rows (ms)", spread(widen_ms, digits=2), "—", "", "< 2 ms",
+             verdict(median(widen_ms) < 2)),
+            (f"narrowing and widening per line, {narrow_big} lines vs {narrow_base}", spread(narrow_growth, digits=2),
+             "—", "", "≤ 1.30", verdict(median(narrow_growth) <= 1.3)),
             (f"rendering at the limits, {shape.group(1) if shape else ''} (ms)", spread(limits), "—", "",
              "< 100 ms", verdict(median(limits) < 100))]
 

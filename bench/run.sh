@@ -89,7 +89,7 @@ for _ in 1 2 3; do
     # Its exit status only says whether its own bound held; the table below judges the medians.
     QT_QPA_PLATFORM=offscreen "$build/bench/quorvia_bench_rendering" 2>/dev/null | tee -a "$rendering" || true
 done
-[[ $(grep -c "rendering 3000 rows" "$rendering") -eq 3 ]] || fail "the rendering benchmark gave no figures"
+[[ $(grep -c "rendering at the limits" "$rendering") -eq 3 ]] || fail "the rendering benchmark gave no figures"
 
 echo "== catalogue of generated files"
 "$build/bench/quorvia_bench_catalogue" "$results/catalogue-work" >"$results/catalogue.txt"

@@ -104,14 +104,13 @@ set(QUORVIA_LAYER_platform_win32
 
 set(QUORVIA_LAYER_ui
     ui/overlay_window.cpp ui/overlay_window.h
-    ui/row_fitting.cpp ui/row_fitting.h
     ui/scroll_area_accessibility.cpp ui/scroll_area_accessibility.h
     ui/settings_window.cpp ui/settings_window.h
-    ui/shortcut_widgets.cpp ui/shortcut_widgets.h
+    ui/shortcut_list.cpp ui/shortcut_list.h
+    ui/shortcut_row.cpp ui/shortcut_row.h
+    ui/text_measure.cpp ui/text_measure.h
     ui/tray_icon.cpp ui/tray_icon.h
-    ui/text_label.cpp ui/text_label.h
-    ui/theme_icon_probe.cpp ui/theme_icon_probe.h
-    ui/widget_painting.cpp ui/widget_painting.h)
+    ui/theme_icon_probe.cpp ui/theme_icon_probe.h)
 
 set(QUORVIA_LAYER_shell
     main/shell_controller.cpp main/shell_controller.h

@@ -10,9 +10,8 @@ namespace quorvia {
 // description is cut before it can freeze a switch to its application.
 inline constexpr std::size_t kMaxShortcutFileBytes = 1024 * 1024;
 // Category headings and shortcut rows together, over the whole sheet: four and a half times the largest
-// shipped file (56). A sheet at both limits renders in 50-80 ms on the benchmark machine
-// (bench/README.md), within the 100 ms a rendering at the limits may take; 400 lines of 300 characters
-// took 90-150 ms there.
+// shipped file (56). A sheet at both limits renders well within the time a rendering at the limits may
+// take (bench/README.md).
 inline constexpr std::size_t kMaxSheetLines = 250;
 // Shortcut files read from one folder, in the order of its listing: eleven times the shipped folder (91
 // files), some forty times what a user who writes their own has. Those beyond are skipped, and the user told.

@@ -27,4 +27,4 @@ llvm-profdata merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/all.
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/profiles/all.profdata" \
     "$root/core/json_document.cpp" "$root/core/settings_writer.cpp" "$root/core/config_manager.cpp" \
     "$root/core/shortcuts_loader.cpp" "$root/core/window_position.cpp" "$root/ui/overlay_window.cpp" \
-    "$root/ui/shortcut_widgets.cpp"
+    "$root/ui/shortcut_list.cpp" "$root/ui/shortcut_row.cpp" "$root/ui/text_measure.cpp"

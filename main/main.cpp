@@ -11,7 +11,6 @@
 #include "platform/session_setup.h"
 #include "platform/startup_label.h"
 #include "platform/termination_requests.h"
-#include "ui/widget_painting.h"
 
 #include <QApplication>
 
@@ -26,7 +25,6 @@ int main(int argc, char* argv[]) {
         quorvia::startup_style_sheet(quorvia::Settings(config).get(quorvia::setting::theme), root);
 
     quorvia::prepare_gui_session();
-    quorvia::prepare_widget_painting();
     if (const auto problem = quorvia::display_problem()) {
         quorvia::say_on_standard_error("impossible d'afficher les fenêtres : " + *problem + ".");
         return 1;

@@ -1,8 +1,6 @@
 #include "ui/overlay_window.h"
 
-#include "ui/row_fitting.h"
 #include "ui/scroll_area_accessibility.h"
-#include "ui/shortcut_widgets.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -86,13 +84,16 @@ void OverlayWindow::_build_ui() {
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(_scroll, 1);
 
-    _content_host = new QWidget();
-    _content_host->setObjectName("ContentHost");
-    _content_layout = new QVBoxLayout(_content_host);
-    _content_layout->setContentsMargins(0, 4, 8, 0);
-    _content_layout->setSpacing(4);
-    _content_layout->addStretch(1);
+    _content_host = new ShortcutList();
     _scroll->setWidget(_content_host);
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (_pending_scroll && maximum >= *_pending_scroll) {
+            bar->setValue(*std::exchange(_pending_scroll, std::nullopt));
+        }
+    });
+    // The user's own scrolling wins over a position still waiting.
+    connect(bar, &QScrollBar::actionTriggered, this, [this] { _pending_scroll.reset(); });
 }
 
 void OverlayWindow::_place_bottom_right() {
@@ -114,49 +115,53 @@ void OverlayWindow::update_shortcuts(const ShortcutSheet& data, Reveal reveal) {
 }
 
 void OverlayWindow::_render(const ShortcutSheet& data, Reveal reveal) {
+    const std::optional<int> before_narrowing = std::exchange(_scroll_before_narrowing, std::nullopt);
     const bool same_list = _shown && *_shown == data;
     _shown = data;
-    _title_label->setText(data.title.isEmpty() ? QStringLiteral("Application") : data.title);
-    _clear_content();
-    // Rows are built while the host is hidden: inserting into a visible column re-lays it out at every row.
-    _content_host->hide();
-    std::vector<ShortcutRowWidgets> rows;
-    for (const ShortcutCategory& category : data.categories) {
-        _insert_content(make_category_title(category.name, _content_host));
-        for (const ShortcutRow& row : category.rows) {
-            rows.push_back(make_shortcut_row(row.keys, row.description, _content_host));
-            _insert_content(rows.back().row);
-        }
-    }
-    _fit_rows(rows);
-    _content_host->show();
-    _content_layout->invalidate();
+    _shown_title = data.title.isEmpty() ? QStringLiteral("Application") : data.title;
+    _title_label->setText(_shown_title);
+    _content_host->show_sheet(data);
     // Another application's list starts at its top; the same list (the file reached by another of its
-    // names) stays where the user scrolled it.
+    // names) stays where the user scrolled it, also when it was narrowed.
     if (!same_list) {
-        _scroll->verticalScrollBar()->setValue(0);
+        _scroll_to(0);
+    } else if (before_narrowing) {
+        _scroll_to(*before_narrowing);
     }
     _apply_show_rule(reveal);
 }
 
-void OverlayWindow::_fit_rows(const std::vector<ShortcutRowWidgets>& rows) {
-    if (rows.empty()) {
+void OverlayWindow::narrow(const RowFilter& keep, const QString& title_note, const QString& nothing_kept) {
+    if (!_shown) {
         return;
     }
+    if (!_scroll_before_narrowing) {
+        _scroll_before_narrowing = _pending_scroll.value_or(_scroll->verticalScrollBar()->value());
+    }
+    _title_label->setText(_shown_title + title_note);
+    _content_host->narrow(keep, nothing_kept);
+    _scroll_to(0);
+}
+
+void OverlayWindow::widen() {
+    if (!_scroll_before_narrowing) {
+        return;
+    }
+    const int position = *std::exchange(_scroll_before_narrowing, std::nullopt);
+    _title_label->setText(_shown_title);
+    _content_host->widen();
+    _scroll_to(position);
+}
+
+void OverlayWindow::_scroll_to(int value) {
     QScrollBar* bar = _scroll->verticalScrollBar();
-    const QSize view = _scroll->maximumViewportSize();
-    const QMargins margins = _content_layout->contentsMargins();
-    const int beside_bar = view.width() - bar->sizeHint().width();
-    fit_rows(rows, beside_bar - margins.left() - margins.right());
-    // Left to itself, the scroll area lays a list out without its bar, finds it too tall, and lays it out
-    // again beside the bar. A list taller than the view beside the bar gets the bar at once instead (the
-    // policy stays Qt's: the bar shows while the content is taller than the view).
-    const bool tall = _content_host->heightForWidth(beside_bar) > view.height();
-    if (tall && !bar->isVisible()) {
-        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    } else if (!tall) {
-        fit_rows(rows, view.width() - margins.left() - margins.right());
+    // The bar's range follows the list's new height only once the scroll area has laid it out, and again
+    // once the bar has come or gone beside it.
+    if (bar->maximum() >= value) {
+        _pending_scroll.reset();
+        bar->setValue(value);
+    } else {
+        _pending_scroll = value;
     }
 }
 
@@ -169,12 +174,11 @@ void OverlayWindow::show_idle_state(Reveal reveal) {
 }
 
 void OverlayWindow::_render_idle(Reveal reveal) {
+    _scroll_before_narrowing.reset();
     _shown.reset();
-    _scroll->verticalScrollBar()->setValue(0);
+    _scroll_to(0);
     _title_label->setText("Quorvia");
-    _clear_content();
-    _insert_content(make_waiting_message(_content_host));
-    _content_layout->invalidate();
+    _content_host->show_message(QString::fromUtf8("Ouvre un logiciel supporté\npour voir ses raccourcis."));
     _apply_show_rule(reveal);
 }
 
@@ -184,9 +188,11 @@ void OverlayWindow::show_overlay() {
 }
 
 void OverlayWindow::clear_and_hide() {
+    _scroll_before_narrowing.reset();
+    _pending_scroll.reset();
     _shown.reset();
     _title_label->setText("Quorvia");
-    _clear_content();
+    _content_host->clear();
     hide();
 }
 
@@ -201,22 +207,6 @@ void OverlayWindow::apply_theme(const QString& qss) {
 void OverlayWindow::_on_close_clicked() {
     _user_closed = true;
     hide();
-}
-
-void OverlayWindow::_clear_content() {
-    while (_content_layout->count() > 1) {
-        QLayoutItem* item = _content_layout->takeAt(0);
-        if (QWidget* widget = item->widget()) {
-            // Out of the layout it would still be painted where it stood until it is deleted.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-void OverlayWindow::_insert_content(QWidget* widget) {
-    _content_layout->insertWidget(_content_layout->count() - 1, widget);
 }
 
 void OverlayWindow::_apply_show_rule(Reveal reveal) {

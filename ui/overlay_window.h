@@ -1,18 +1,16 @@
 #pragma once
 
 #include "core/shortcut_sheet.h"
-#include "ui/shortcut_widgets.h"
+#include "ui/shortcut_list.h"
 
 #include <QPoint>
 #include <QWidget>
 
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QMouseEvent;
 class QScrollArea;
-class QVBoxLayout;
 
 namespace quorvia {
 
@@ -27,8 +25,19 @@ public:
     // the user closed it with its button); a change of the shortcut files only replaces what it holds.
     enum class Reveal { when_hidden, never };
 
+    // A rendering shows the whole of what it is given, and ends a narrowing.
     void update_shortcuts(const ShortcutSheet& data, Reveal reveal = Reveal::when_hidden);
     void show_idle_state(Reveal reveal = Reveal::when_hidden);
+
+    // Shows only the rows of the sheet shown that `keep` keeps, in the sheet's order, under the titles of the
+    // categories that keep one, from the top of the list, with `title_note` after the title (" · Ctrl"); the
+    // line `nothing_kept` instead of rows when it keeps none. Narrowing again starts from the whole sheet.
+    // It is the user's own request, so it is shown also during a drag. Without a sheet shown (the waiting
+    // message), nothing changes.
+    void narrow(const RowFilter& keep, const QString& title_note, const QString& nothing_kept);
+    // Shows the whole sheet again at once, scrolled where it was before the narrowing.
+    void widen();
+    bool is_narrowed() const { return _scroll_before_narrowing.has_value(); }
     // Re-opens the overlay at the user's request, also after its close button.
     void show_overlay();
     void clear_and_hide();
@@ -57,11 +66,9 @@ private:
     void _build_ui();
     void _place_bottom_right();
     void _on_close_clicked();
-    void _clear_content();
-    void _insert_content(QWidget* widget);
-    // Sizes the new rows for the width they will have, beside the scroll bar when they need it.
-    void _fit_rows(const std::vector<ShortcutRowWidgets>& rows);
     void _apply_show_rule(Reveal reveal);
+    // Scrolls to `value` as soon as the list is laid out tall enough for it.
+    void _scroll_to(int value);
 
     std::optional<QPoint> _drag_pos;
     bool _window_moved = false;
@@ -71,11 +78,15 @@ private:
     std::optional<Rendering> _dropped;
     // What the content shows now, to tell a new application's list (shown from its top) from the same one.
     Rendering _shown;
+    QString _shown_title;
+    // Where the whole list was scrolled when it was narrowed; a value only while it is.
+    std::optional<int> _scroll_before_narrowing;
+    // A scroll position waiting for the list to be laid out tall enough.
+    std::optional<int> _pending_scroll;
 
     QLabel* _title_label = nullptr;
     QScrollArea* _scroll = nullptr;
-    QWidget* _content_host = nullptr;
-    QVBoxLayout* _content_layout = nullptr;
+    ShortcutList* _content_host = nullptr;
 };
 
 } // namespace quorvia

@@ -1,9 +1,10 @@
 #include "core/sheet_builder.h"
+#include "core/sheet_limits.h"
 #include "offscreen_screen.h"
 #include "overlay_probe.h"
 #include "shipped_sheets.h"
 #include "ui/overlay_window.h"
-#include "ui/text_label.h"
+#include "ui/text_measure.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,8 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <climits>
 
@@ -40,6 +41,113 @@ void settle() {
 
 void press(QWidget* widget, Qt::MouseButton button, QPoint at) {
     QTest::mousePress(widget, button, Qt::NoModifier, at);
+}
+
+// A sheet written as the overlay reads: its title, then "C:<category>" and "R:<keys>|<description>" lines.
+ShortcutSheet sheet_of(const QStringList& lines) {
+    ShortcutSheet sheet{lines.value(0), {}};
+    for (const QString& line : lines.mid(1)) {
+        if (line.startsWith("C:")) {
+            sheet.categories.push_back({line.mid(2), {}});
+        } else {
+            const QStringList parts = line.mid(2).split('|');
+            sheet.categories.back().rows.push_back({parts.value(0), parts.value(1)});
+        }
+    }
+    return sheet;
+}
+
+// The content as a screen reader meets it: the accessible children of the content, in their order, those
+// not shown left out.
+QStringList accessible_content(const OverlayWindow& overlay) {
+    const auto shown = [](QAccessibleInterface* item) { return item && !item->state().invisible; };
+    QStringList lines;
+    QAccessibleInterface* host =
+        QAccessible::queryAccessibleInterface(overlay.findChild<QWidget*>("ContentHost"));
+    for (int i = 0; i < host->childCount(); ++i) {
+        QAccessibleInterface* child = host->child(i);
+        if (!shown(child)) {
+            continue;
+        }
+        const QString name = child->object()->objectName();
+        if (name == "CategoryTitle" || name == "Description") {
+            lines << (name == "CategoryTitle" ? "C:" : "W:") + child->text(QAccessible::Name);
+            continue;
+        }
+        QStringList texts;
+        for (int j = 0; j < child->childCount(); ++j) {
+            if (shown(child->child(j))) {
+                texts << child->child(j)->text(QAccessible::Name);
+            }
+        }
+        lines << "R:" + texts.join('|');
+    }
+    return lines;
+}
+
+// Whether every line shown stands below the one before it, tall enough for its text (a badge of keys on one
+// line wide enough for them), inside a content area that holds them all, beside the scroll bar exactly when
+// it is taller than the view.
+bool laid_out_whole(const OverlayWindow& overlay) {
+    const auto* scroll = overlay.findChild<QScrollArea*>("OverlayScroll");
+    const QWidget* host = scroll->widget();
+    int bottom = 0;
+    for (const QWidget* line : host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (line->isHidden()) {
+            continue;
+        }
+        if (line->y() < bottom || line->width() > host->width()) {
+            return false;
+        }
+        bottom = line->geometry().bottom() + 1;
+        QList<const QLabel*> labels;
+        if (const auto* label = qobject_cast<const QLabel*>(line)) {
+            labels << label;
+        } else {
+            for (const QLabel* label : line->findChildren<QLabel*>()) {
+                labels << label;
+            }
+        }
+        for (const QLabel* label : labels) {
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            if (!label->text().isEmpty() && label->height() < needed) {
+                return false;
+            }
+            // Keys on one line are never cut.
+            if (label->objectName() == "KeyBadge" && !label->wordWrap() &&
+                label->width() < label->sizeHint().width()) {
+                return false;
+            }
+        }
+    }
+    const bool taller = bottom > scroll->viewport()->height();
+    return host->height() >= bottom && host->width() == scroll->viewport()->width() &&
+           scroll->verticalScrollBar()->isVisible() == taller;
+}
+
+QScrollBar* scroll_bar(const OverlayWindow& overlay) {
+    return overlay.findChild<QScrollArea*>("OverlayScroll")->verticalScrollBar();
+}
+
+RowFilter keys_with(const QString& part) {
+    return [part](const ShortcutRow& row) { return row.keys.contains(part); };
+}
+
+const QString nothing_kept = QString::fromUtf8("Aucun raccourci ne correspond.");
+
+QStringList vlc_lines() {
+    return {"VLC media player",
+            "C:Lecture",
+            "R:Espace|Lecture ou pause",
+            "R:Ctrl+Q|Quitter",
+            "R:Ctrl+Maj+N|Nouvelle fenêtre",
+            "C:Son",
+            "R:M|Couper le son",
+            "C:Vide",
+            "C:Fenêtres",
+            "R:F|Plein écran",
+            "R:Ctrl+H|Interface minimale"};
 }
 
 } // namespace
@@ -161,15 +269,314 @@ private Q_SLOTS:
         QVERIFY(message->wordWrap());
     }
 
-    void replaced_widgets_are_released_later() {
+    // A rendering reuses the widgets of the one before: what it does not need is hidden, not deleted.
+    void widgets_are_reused_from_one_rendering_to_the_next() {
         OverlayWindow overlay;
         overlay.update_shortcuts(entry_with_rows(2));
-        QPointer<QWidget> old_row = overlay.findChild<QWidget*>("ContentHost")->layout()->itemAt(1)->widget();
+        auto* host = overlay.findChild<QWidget*>("ContentHost");
+        const QList<QWidget*> rows = host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QPointer<QWidget> old_row = rows.at(1);
         overlay.show_idle_state();
-        QVERIFY(old_row);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!old_row);
-        QCOMPARE(overlay.findChild<QWidget*>("ContentHost")->layout()->count(), 2);
+        QVERIFY(old_row);
+        QVERIFY(old_row->isHidden());
+        overlay.update_shortcuts(entry_with_rows(1));
+        QVERIFY(!old_row->isHidden());
+        QCOMPARE(old_row->findChild<QLabel*>("KeyBadge")->text(), QString("Ctrl+0"));
+        QCOMPARE(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), rows.size() + 1);
+    }
+
+    // Widgets are reused from one rendering to the next: whatever came before, the overlay shows the new
+    // sheet alone, to the eye and to a screen reader, laid out whole.
+    void a_rendering_leaves_nothing_of_the_one_before_data() {
+        QTest::addColumn<QList<QStringList>>("renderings");
+        const QStringList small{"Petit", "C:Fichier", "R:Ctrl+S|Enregistrer"};
+        QStringList large{"Grand"};
+        for (int category = 0; category < 3; ++category) {
+            large << "C:Groupe " + QString::number(category);
+            for (int row = 0; row < 5; ++row) {
+                large << QString("R:Alt+%1%2|Action %1.%2").arg(category).arg(row);
+            }
+        }
+        const QStringList shapes{"Formes",   "C:Un",           "R:F1|Aide",     "C:Deux",
+                                 "C:Trois",  "R:F2|Renommer",  "R:F3|Chercher", "R:F4|Fermer",
+                                 "C:Quatre", "R:F5|Actualiser"};
+        const QStringList wrapped{"Longues", "C:Tout",
+                                  QString::fromUtf8("R:Ctrl+Maj+Retour arrière, Ctrl+Alt+Suppr|Effacer"),
+                                  "R:Ctrl+Alt+Maj+PageSuivanteEncore|Page", "R:F1|Aide"};
+        const QStringList idle{"idle"};
+        QTest::addRow("a larger sheet, then a smaller one") << QList<QStringList>{large, small};
+        QTest::addRow("a smaller sheet, then a larger one") << QList<QStringList>{small, large};
+        QTest::addRow("categories of other sizes") << QList<QStringList>{large, shapes, large, shapes};
+        QTest::addRow("the waiting message between two sheets") << QList<QStringList>{large, idle, shapes};
+        QTest::addRow("wrapped keys, then short ones") << QList<QStringList>{wrapped, shapes, wrapped, small};
+        QTest::addRow("no rows, then rows") << QList<QStringList>{QStringList{"Vide"}, small, {"Vide"}};
+    }
+    void a_rendering_leaves_nothing_of_the_one_before() {
+        QFETCH(QList<QStringList>, renderings);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        for (const QStringList& lines : renderings) {
+            if (lines == QStringList{"idle"}) {
+                overlay.show_idle_state();
+            } else {
+                overlay.update_shortcuts(sheet_of(lines));
+            }
+            settle();
+            const QStringList expected = lines == QStringList{"idle"} ? QStringList{waiting} : lines.mid(1);
+            QCOMPARE(overlay_title(overlay),
+                     lines == QStringList{"idle"} ? QString("Quorvia") : lines.first());
+            QCOMPARE(overlay_content(overlay), expected);
+            QCOMPARE(accessible_content(overlay), expected);
+            QVERIFY(laid_out_whole(overlay));
+        }
+    }
+
+    // Narrowing shows the rows kept in the file's order, under the titles of their categories only, with the
+    // caller's note after the title; with none kept, the caller's line. Each narrowing starts from the whole
+    // sheet.
+    void narrowing_keeps_rows_in_their_order_data() {
+        QTest::addColumn<QStringList>("narrowings");
+        QTest::addColumn<QStringList>("content");
+        QTest::addRow("categories left empty are hidden")
+            << QStringList{"Ctrl"}
+            << QStringList{"C:Lecture", "R:Ctrl+Q|Quitter", "R:Ctrl+Maj+N|Nouvelle fenêtre", "C:Fenêtres",
+                           "R:Ctrl+H|Interface minimale"};
+        QTest::addRow("narrower") << QStringList{"Ctrl+Maj"}
+                                  << QStringList{"C:Lecture", "R:Ctrl+Maj+N|Nouvelle fenêtre"};
+        QTest::addRow("again from the whole sheet")
+            << QStringList{"Ctrl+Maj", "Ctrl"}
+            << QStringList{"C:Lecture", "R:Ctrl+Q|Quitter", "R:Ctrl+Maj+N|Nouvelle fenêtre", "C:Fenêtres",
+                           "R:Ctrl+H|Interface minimale"};
+        QStringList all_but_empty = vlc_lines().mid(1);
+        all_but_empty.removeAll("C:Vide");
+        QTest::addRow("every row kept but the empty category") << QStringList{""} << all_but_empty;
+        QTest::addRow("nothing kept") << QStringList{"Win"} << QStringList{"W:" + nothing_kept};
+        QTest::addRow("nothing kept, then rows")
+            << QStringList{"Win", "Maj"} << QStringList{"C:Lecture", "R:Ctrl+Maj+N|Nouvelle fenêtre"};
+    }
+    void narrowing_keeps_rows_in_their_order() {
+        QFETCH(QStringList, narrowings);
+        QFETCH(QStringList, content);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        const QStringList lines = vlc_lines();
+        overlay.update_shortcuts(sheet_of(lines));
+        for (const QString& keys : narrowings) {
+            overlay.narrow(keys_with(keys), QString::fromUtf8(" · ") + keys, nothing_kept);
+            settle();
+        }
+        QVERIFY(overlay.is_narrowed());
+        QCOMPARE(overlay_title(overlay), QString::fromUtf8("VLC media player · ") + narrowings.last());
+        QCOMPARE(overlay_content(overlay), content);
+        QCOMPARE(accessible_content(overlay), content);
+        QVERIFY(laid_out_whole(overlay));
+
+        overlay.widen();
+        settle();
+        QVERIFY(!overlay.is_narrowed());
+        QCOMPARE(overlay_title(overlay), QString("VLC media player"));
+        QCOMPARE(overlay_content(overlay), lines.mid(1));
+        QCOMPARE(accessible_content(overlay), lines.mid(1));
+        QVERIFY(laid_out_whole(overlay));
+    }
+
+    // The whole list comes back where the user had scrolled it: at the widening, and at a rendering of the
+    // same sheet; another sheet or the waiting message start at the top, whole.
+    void the_whole_list_comes_back_where_it_was_data() {
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("widened") << "widen" << 200 << 60;
+        QTest::addRow("the same sheet again") << "same" << 200 << 60;
+        QTest::addRow("another sheet") << "other" << 0 << 61;
+        QTest::addRow("the waiting message") << "idle" << 0 << 0;
+    }
+    void the_whole_list_comes_back_where_it_was() {
+        QFETCH(QString, back);
+        QFETCH(int, position);
+        QFETCH(int, rows);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        overlay.update_shortcuts(entry_with_rows(60));
+        QTRY_VERIFY(scroll_bar(overlay)->maximum() > 200);
+        scroll_bar(overlay)->setValue(200);
+
+        overlay.narrow(keys_with("5"), QString::fromUtf8(" · 5"), nothing_kept);
+        settle();
+        QCOMPARE(scroll_bar(overlay)->value(), 0);
+        QCOMPARE(overlay_content(overlay).size(), 16);
+        // Narrowing again keeps the place the whole list had.
+        overlay.narrow(keys_with("1"), QString::fromUtf8(" · 1"), nothing_kept);
+        settle();
+
+        if (back == "widen") {
+            overlay.widen();
+        } else if (back == "same") {
+            overlay.update_shortcuts(entry_with_rows(60));
+        } else if (back == "other") {
+            overlay.update_shortcuts(entry_with_rows(61));
+        } else {
+            overlay.show_idle_state();
+        }
+        settle();
+        QVERIFY(!overlay.is_narrowed());
+        QCOMPARE(scroll_bar(overlay)->value(), position);
+        QCOMPARE(overlay_content(overlay).size(), rows == 0 ? 1 : rows + 1);
+        QCOMPARE(overlay_title(overlay), rows == 0 ? QString("Quorvia") : QString("Long"));
+        QVERIFY(laid_out_whole(overlay));
+    }
+
+    void narrowing_the_waiting_message_changes_nothing() {
+        OverlayWindow overlay;
+        overlay.show_idle_state();
+        overlay.narrow(keys_with("Ctrl"), QString::fromUtf8(" · Ctrl"), nothing_kept);
+        QVERIFY(!overlay.is_narrowed());
+        QCOMPARE(overlay_title(overlay), QString("Quorvia"));
+        QCOMPARE(overlay_content(overlay), QStringList{waiting});
+        overlay.widen();
+        QCOMPARE(overlay_content(overlay), QStringList{waiting});
+    }
+
+    // A narrowing is the user's own request: it shows during a drag too, and a rendering dropped during the
+    // drag, shown at the release, shows its sheet whole.
+    void narrowing_during_a_drag_data() {
+        QTest::addColumn<bool>("rendering_dropped");
+        QTest::addRow("nothing else") << false;
+        QTest::addRow("a rendering dropped") << true;
+    }
+    void narrowing_during_a_drag() {
+        QFETCH(bool, rendering_dropped);
+        OverlayWindow overlay;
+        overlay.update_shortcuts(entry_with_rows(12));
+        QWidget* title = overlay.findChild<QLabel*>("AppTitle");
+        press(title, Qt::LeftButton, QPoint(5, 5));
+        if (rendering_dropped) {
+            overlay.update_shortcuts(entry_with_rows(5));
+        }
+        overlay.narrow(keys_with("1"), QString::fromUtf8(" · 1"), nothing_kept);
+        QCOMPARE(overlay_content(overlay).size(), 4);
+        QCOMPARE(overlay_title(overlay), QString::fromUtf8("Long · 1"));
+        QTest::mouseRelease(title, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(overlay.is_narrowed(), !rendering_dropped);
+        QCOMPARE(overlay_content(overlay).size(), rendering_dropped ? 6 : 4);
+    }
+
+    // Fonts and padding come with the style sheet or the font: a new one lays the list out again for its
+    // sizes, and the rows kept aside for later renderings take them too.
+    void new_looks_lay_the_list_out_again_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("font_pixels");
+        QTest::addColumn<int>("rows_at_change");
+        const QString dark = shipped_sheet("dark");
+        const QString larger = dark + "QLabel#Description { font-size: 22px; }\n"
+                                      "QLabel#KeyBadge { font-size: 20px; padding: 6px 12px; }\n"
+                                      "QLabel#CategoryTitle { font-size: 24px; }\n";
+        QTest::addRow("the light theme") << dark << shipped_sheet("light") << 0 << 20;
+        QTest::addRow("larger texts") << dark << larger << 0 << 20;
+        QTest::addRow("no style sheet") << dark << QString() << 0 << 20;
+        QTest::addRow("larger texts, rows kept aside") << dark << larger << 0 << 2;
+        // A style sheet's fonts win over the window's: these come without one.
+        QTest::addRow("a larger font") << QString() << QString() << 22 << 20;
+        QTest::addRow("a larger font, rows kept aside") << QString() << QString() << 22 << 2;
+    }
+    void new_looks_lay_the_list_out_again() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, font_pixels);
+        QFETCH(int, rows_at_change);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        if (!before.isEmpty()) {
+            overlay.apply_theme(before);
+        }
+        overlay.update_shortcuts(entry_with_rows(20));
+        settle();
+        QVERIFY(laid_out_whole(overlay));
+        overlay.update_shortcuts(entry_with_rows(rows_at_change));
+        settle();
+        if (after != before) {
+            overlay.apply_theme(after);
+        }
+        if (font_pixels > 0) {
+            QFont font = overlay.font();
+            font.setPixelSize(font_pixels);
+            overlay.setFont(font);
+        }
+        settle();
+        QVERIFY(laid_out_whole(overlay));
+        overlay.update_shortcuts(entry_with_rows(20));
+        settle();
+        QVERIFY(laid_out_whole(overlay));
+        QCOMPARE(overlay_content(overlay).size(), 21);
+        // Rows kept aside look as the rows shown all along.
+        for (const char* name : {"KeyBadge", "Description"}) {
+            const QList<QLabel*> labels = overlay.findChildren<QLabel*>(name);
+            for (const QLabel* label : labels) {
+                QCOMPARE(label->font(), labels.first()->font());
+            }
+        }
+        if (font_pixels > 0) {
+            QCOMPARE(overlay.findChild<QLabel*>("Description")->font().pixelSize(), font_pixels);
+        }
+    }
+
+    // The rows kept aside for later renderings are bounded: a sheet longer than any file can make leaves no
+    // more than twice the longest one behind once something else shows, and can still be shown again.
+    void rows_kept_aside_are_bounded_data() {
+        QTest::addColumn<bool>("idle");
+        QTest::addRow("then a short sheet") << false;
+        QTest::addRow("then the waiting message") << true;
+    }
+    void rows_kept_aside_are_bounded() {
+        QFETCH(bool, idle);
+        const int kept = int(2 * kMaxSheetLines);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        overlay.update_shortcuts(entry_with_rows(kept + 50));
+        settle();
+        if (idle) {
+            overlay.show_idle_state();
+        } else {
+            overlay.update_shortcuts(entry_with_rows(3));
+        }
+        settle();
+        const auto* host = overlay.findChild<QWidget*>("ContentHost");
+        // The rows, one category title and the message line.
+        QVERIFY(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() <= kept + 2);
+        QCOMPARE(overlay_content(overlay).size(), idle ? 1 : 4);
+        QVERIFY(laid_out_whole(overlay));
+
+        overlay.update_shortcuts(entry_with_rows(kept + 50));
+        settle();
+        const QStringList content = overlay_content(overlay);
+        QCOMPARE(content.size(), kept + 51);
+        QCOMPARE(content.last(), QString::fromUtf8("R:Ctrl+%1|Action numéro %1").arg(kept + 49));
+        QCOMPARE(accessible_content(overlay), content);
+        QVERIFY(laid_out_whole(overlay));
+    }
+
+    // A list rendered while the overlay is hidden is laid out whole when it shows again.
+    void a_list_rendered_while_hidden_is_laid_out_when_shown_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addRow("a short list, then a long one") << 2 << 40;
+        QTest::addRow("a long list, then a short one") << 40 << 2;
+    }
+    void a_list_rendered_while_hidden_is_laid_out_when_shown() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        overlay.update_shortcuts(entry_with_rows(before));
+        settle();
+        overlay.hide();
+        overlay.update_shortcuts(entry_with_rows(after), OverlayWindow::Reveal::never);
+        settle();
+        overlay.show_overlay();
+        settle();
+        QCOMPARE(overlay_content(overlay).size(), after + 1);
+        QVERIFY(laid_out_whole(overlay));
     }
 
     void show_rule_respects_close_button() {
@@ -280,23 +687,30 @@ private Q_SLOTS:
         overlay.update_shortcuts(sheet);
         settle();
 
-        const QList<TextLabel*> badges = overlay.findChildren<TextLabel*>("KeyBadge");
+        const QList<QLabel*> badges = overlay.findChildren<QLabel*>("KeyBadge");
         const QList<QLabel*> descriptions = overlay.findChildren<QLabel*>("Description");
         QCOMPARE(badges.size(), keys.size());
         const int column = badges.first()->width();
         const int one_line = badges.first()->height();
-        const int row = badges.first()->parentWidget()->layout()->contentsRect().width();
+        // The row's width inside the margins a layout of the row would keep.
+        const QWidget* first_row = badges.first()->parentWidget();
+        const QStyle* style = first_row->style();
+        const int row = first_row->width() -
+                        style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, first_row) -
+                        style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, first_row);
+        TextMeasure measure;
         int widest = 0;
         for (int i = 0; i < badges.size(); ++i) {
-            TextLabel* badge = badges[i];
+            QLabel* badge = badges[i];
+            const int keys_width = measure.one_line_size(*badge, keys[i]).width();
             QCOMPARE(badge->width(), column);
             QCOMPARE(badge->alignment(), Qt::AlignCenter);
             QCOMPARE(descriptions[i]->mapTo(&overlay, QPoint(0, 0)).x(),
                      descriptions.first()->mapTo(&overlay, QPoint(0, 0)).x());
             // The whole text shows: on one line, or wrapped inside a badge tall enough for it.
-            QVERIFY(badge->one_line_width() <= column || (badge->wordWrap() && badge->height() > one_line));
+            QVERIFY(keys_width <= column || (badge->wordWrap() && badge->height() > one_line));
             QVERIFY(badge->heightForWidth(column) <= badge->height() || !badge->wordWrap());
-            widest = std::max(widest, badge->one_line_width());
+            widest = std::max(widest, keys_width);
         }
         QVERIFY(column >= one_line * 3 / 2);
         if (width == "minimum") {

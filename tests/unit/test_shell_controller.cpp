@@ -7,7 +7,6 @@
 #include "ui/overlay_window.h"
 #include "ui/tray_icon.h"
 
-#include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QSignalSpy>
@@ -217,8 +216,10 @@ private Q_SLOTS:
         fixture.windows->bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         QSignalSpy reloaded(shell.shortcut_watcher(), &ShortcutFoldersWatcher::folders_changed);
-        const QPointer<QLabel> badge = shell.overlay()->findChild<QLabel*>("KeyBadge");
-        QVERIFY(badge);
+        // A rendering shows the whole sheet again: a narrowed list tells whether one came.
+        shell.overlay()->narrow([](const ShortcutRow& row) { return row.keys.contains("Ctrl"); }, " · Ctrl",
+                                "Aucun");
+        QVERIFY(shell.overlay()->is_narrowed());
 
         fixture.write_own("outil.json", own_tool);
         QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() == 1, change_limit_ms);
@@ -226,11 +227,10 @@ private Q_SLOTS:
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         fixture.write("data/shortcuts/notepad.json", shipped.readAll()); // the same bytes again
         QTRY_VERIFY_WITH_TIMEOUT(reloaded.count() == 2, change_limit_ms);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(badge);
+        QVERIFY(shell.overlay()->is_narrowed());
 
         fixture.write_own("bloc-notes.json", own_notepad);
-        QTRY_VERIFY_WITH_TIMEOUT(!badge, change_limit_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(!shell.overlay()->is_narrowed(), change_limit_ms);
         QCOMPARE(overlay_title(*shell.overlay()), QString("Mon Bloc-notes"));
         QCOMPARE(title_for(shell, "outil"), QString("Mon outil"));
     }
