@@ -1,7 +1,7 @@
 # The program's sources by layer, in one place: the program itself, the fuzz targets (fuzz/) and the
 # Windows-layer tests (tests/win32/) all build from these lists.
 #   quorvia_sources(<out-var> <layer>...)  gives absolute paths; layers:
-#   core, core_posix, core_win32, platform_linux, platform_win32, ui, shell, shell_win32
+#   core, core_posix, core_win32, platform_linux, platform_win32, ui, main, main_win32
 get_filename_component(QUORVIA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 set(QUORVIA_LAYER_core
@@ -112,12 +112,12 @@ set(QUORVIA_LAYER_ui
     ui/tray_icon.cpp ui/tray_icon.h
     ui/theme_icon_probe.cpp ui/theme_icon_probe.h)
 
-set(QUORVIA_LAYER_shell
+set(QUORVIA_LAYER_main
     main/shell_controller.cpp main/shell_controller.h
     main/single_instance.cpp main/single_instance.h
     main/theme_loader.cpp main/theme_loader.h)
 # On Windows the shell carries one copy at a time itself, with Qt's local sockets: the Win32 layer has no Qt.
-set(QUORVIA_LAYER_shell_win32 main/qt_instance_channel.cpp main/qt_instance_channel.h)
+set(QUORVIA_LAYER_main_win32 main/qt_instance_channel.cpp main/qt_instance_channel.h)
 
 function(quorvia_sources out)
     set(files)
