@@ -24,7 +24,7 @@ std::filesystem::path native_path(const QString& path) {
 // inside and reach gigabytes; seen in place, only the few pages a look-up touches are read, and a cache
 // beyond this is left to Qt.
 constexpr std::size_t kMaxIconCacheBytes = 256 * 1024 * 1024;
-// An index names the theme's folders: hicolor's, which every theme falls back on, lists some 650 in 55 KB.
+// An index names the theme's folders; hicolor's, which every theme falls back on, is the longest there is.
 constexpr std::size_t kMaxThemeIndexBytes = 1024 * 1024;
 
 // The GTK icon cache of one theme folder: a hash table of icon names, big-endian, as gtk-update-icon-cache

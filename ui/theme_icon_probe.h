@@ -5,8 +5,8 @@
 namespace quorvia {
 
 // Whether QIcon::fromTheme(name) could find an icon, answered from the icon themes' caches
-// (icon-theme.cache) instead of Qt's reading of every theme's index, which takes some 30 million
-// instructions for the one hicolor index (650 folders) at each start. False only when the lookup is
+// (icon-theme.cache) instead of Qt's reading of every theme's index at each start, the larger share of the
+// tray icon's start-up (figures in bench/README.md). False only when the lookup is
 // sure to find nothing: every folder of the current theme and the themes it inherits from, hicolor
 // included, is missing or has an up-to-date cache that lists neither the name nor the shorter names Qt
 // falls back on ("applications" for "applications-office"), and no fallback folder holds a file of that
