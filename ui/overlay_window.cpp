@@ -116,7 +116,7 @@ void OverlayWindow::update_shortcuts(const ShortcutSheet& data, Reveal reveal) {
 void OverlayWindow::_render(const ShortcutSheet& data, Reveal reveal) {
     const bool same_list = _shown && *_shown == data;
     _shown = data;
-    _title_label->setText(data.title.isEmpty() ? QStringLiteral("Application") : data.title);
+    _title_label->setText(shown_title(data));
     _clear_content();
     // Rows are built while the host is hidden: inserting into a visible column re-lays it out at every row.
     _content_host->hide();
