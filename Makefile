@@ -17,19 +17,22 @@ deps-test:
 deps-windows:
 	@bash scripts/install-deps.sh windows
 
+# A new build tree holds the program and its tools only, which need no Qt Test (the program preset); make test
+# configures the same tree with the test suites, and a tree that has them keeps them.
 $(BUILD)/build.ninja:
-	cmake --preset default
+	cmake --preset program
 
 $(ASAN_BUILD)/build.ninja:
 	cmake --preset asan
 
 build: deps $(BUILD)/build.ninja
-	cmake --build --preset default
+	cmake --build --preset program
 
 run: build
 	@bash scripts/run.sh $(BUILD)/quorvia
 
-test: deps-test $(BUILD)/build.ninja $(ASAN_BUILD)/build.ninja
+test: deps-test $(ASAN_BUILD)/build.ninja
+	cmake --preset default
 	cmake --build --preset default
 	cd $(BUILD) && ctest --output-on-failure
 	cmake --build --preset asan
@@ -60,7 +63,7 @@ soak: build
 
 # A Debian package and a .tar.gz in build/.
 package: build
-	cmake --build --preset default --target package
+	cmake --build --preset program --target package
 
 # Renders the overlay and the settings window in both themes into docs/screenshots (offscreen).
 screenshots: build

@@ -24,9 +24,10 @@ import time
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
+from quorvia_testing.constants import STEADY
 from quorvia_testing.processes import end_process
 from reaction import APPLICATIONS, BLOCK, block_of_switches, taking_turns
-from wine_scenario import STEADY, WineSession
+from wine_scenario import WineSession
 
 
 def application_window(process):

@@ -31,4 +31,9 @@ struct ShortcutSheet {
     bool operator==(const ShortcutSheet&) const = default;
 };
 
+// The overlay's title for a sheet: the application's name, or "Application" for a file that names none.
+inline QString shown_title(const ShortcutSheet& sheet) {
+    return sheet.title.isEmpty() ? QStringLiteral("Application") : sheet.title;
+}
+
 } // namespace quorvia

@@ -7,8 +7,8 @@ import time
 
 from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
+from quorvia_testing.constants import IDLE_TITLE, THEMES, WAITING_MESSAGE
 from quorvia_testing.scenario import Scenario
-from quorvia_testing.screen_reader import WAITING_MESSAGE
 from quorvia_testing.screenshot import Screenshot
 from quorvia_testing.desktop import wait_until
 
@@ -37,7 +37,7 @@ def main():
 
         with s.part("inconnu.exe"):
             s.start_application("inconnu.exe", "Application inconnue (inconnu.exe)")
-            waiting = ["Quorvia", WAITING_MESSAGE]
+            waiting = [IDLE_TITLE, WAITING_MESSAGE]
             s.check(program.wait_labels(lambda labels: labels == waiting) == waiting,
                     "inconnu.exe in front shows the waiting message")
             keep("inconnu.exe-waiting-message", "inconnu.exe in front, an application without a shortcut file: "
@@ -47,7 +47,7 @@ def main():
             program.pick_from_tray_menu("Paramètres")
             settings = wait_until(lambda: screen_reader.settings_window(program.pid))
             program.click_accessible(settings.find("combo box"))
-            program.pick_from_popup(["Sombre", "Clair"], "Clair")
+            program.pick_from_popup(THEMES, "Clair")
             keep("settings-window", "the settings window from the tray menu's \"Paramètres\", theme \"Clair\"")
             program.click_accessible(settings.find("push button", "Fermer"))
             x_desktop.activate(applications["notepad.exe"].window)

@@ -3,10 +3,13 @@
 # Usage: install-deps.sh run|test|windows
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6test6 nlohmann-json3-dev
+build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev
     libxcb1-dev libxcb-res0-dev librsvg2-bin dpkg-dev)
+# The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
-    desktop-file-utils libglib2.0-bin fonts-dejavu-core python3-jsonschema lintian appstream)
+    libglib2.0-bin fonts-dejavu-core)
+# What only the tests use: Qt Test, the schema's validator and the package's checkers.
+test_packages=(libqt6test6 python3-jsonschema desktop-file-utils lintian appstream)
 # The Windows build and its tests: Qt for Windows is built from Debian's source package (dpkg-dev unpacks it),
 # the installer is made with NSIS, the icon with rsvg-convert and ImageMagick.
 windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-build dpkg-dev librsvg2-bin
@@ -49,7 +52,7 @@ install() {
 case "${1:-run}" in
 run) install "" "${build_packages[@]}" "${desktop_packages[@]}" ;;
 test)
-    install "" "${build_packages[@]}" "${desktop_packages[@]}"
+    install "" "${build_packages[@]}" "${desktop_packages[@]}" "${test_packages[@]}"
     install --no-install-recommends "${windows_packages[@]}"
     install "" "${fuzz_packages[@]}"
     install --no-install-recommends "${wayland_packages[@]}"

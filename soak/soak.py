@@ -14,6 +14,7 @@ import time
 
 from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
+from quorvia_testing.constants import THEMES
 from quorvia_testing.scenario import Scenario
 from quorvia_testing.desktop import wait_until
 
@@ -24,7 +25,6 @@ SAMPLE_PERIOD = 60.0
 # Shorter only for trying the soak out (SOAK_WARM_UP=60 soak/run.sh 150).
 WARM_UP = float(os.environ.get("SOAK_WARM_UP", "300"))
 RSS_LIMIT_KIB = 1024
-THEMES = ["Sombre", "Clair"]
 # With and without a shortcut file; the first one is in front at every sample.
 APPLICATIONS = ["notepad.exe", "inconnu.exe", "vlc.exe", "gedit", "sans-raccourcis"]
 

@@ -118,7 +118,7 @@ void OverlayWindow::_render(const ShortcutSheet& data, Reveal reveal) {
     const std::optional<int> before_narrowing = std::exchange(_scroll_before_narrowing, std::nullopt);
     const bool same_list = _shown && *_shown == data;
     _shown = data;
-    _shown_title = data.title.isEmpty() ? QStringLiteral("Application") : data.title;
+    _shown_title = shown_title(data);
     _title_label->setText(_shown_title);
     _content_host->show_sheet(data);
     // Another application's list starts at its top; the same list (the file reached by another of its

@@ -14,7 +14,7 @@ from quorvia_testing.desktop import wait_until
 def main():
     with Scenario("scenario 1: first start with no settings file") as s:
         entry = s.shortcut_entry("notepad.json")
-        expected = screen_reader.expected_labels(entry)
+        expected = s.shipped_sheet_labels("notepad.json")
         notepad = s.start_application("notepad.exe", "Bloc-notes (application de test)")
         program = s.start_program()
 

@@ -4,19 +4,15 @@ without shows the waiting message, and the program's own settings window changes
 
 import sys
 
-from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario
-from quorvia_testing.screen_reader import WAITING_MESSAGE
-
-# Long enough for ten ticks of the program's foreground poll.
-STEADY = 1.0
+from quorvia_testing.constants import IDLE_TITLE, STEADY, WAITING_MESSAGE
 
 
 def main():
     with Scenario("scenario 2: routing of the application in front") as s:
-        expected = screen_reader.expected_labels(s.shortcut_entry("notepad.json"))
-        waiting = ["Quorvia", WAITING_MESSAGE]
+        expected = s.shipped_sheet_labels("notepad.json")
+        waiting = [IDLE_TITLE, WAITING_MESSAGE]
 
         def shows(labels):
             return lambda: program.overlay_labels(clip=False) == labels
@@ -24,9 +20,9 @@ def main():
         with s.part("no application in front at start"):
             s.check_equal(x_desktop.active_window(), 0, "no window is active before the program starts")
             program = s.start_program()
-            s.check_equal(program.overlay_labels(clip=False), ["Quorvia"],
+            s.check_equal(program.overlay_labels(clip=False), [IDLE_TITLE],
                           "the overlay opens with the title \"Quorvia\" over an empty content area")
-            s.check(x_desktop.holds_for(shows(["Quorvia"]), STEADY),
+            s.check(x_desktop.holds_for(shows([IDLE_TITLE]), STEADY),
                     "it stays so, without the waiting message, while no application is in front",
                     f"labels {program.overlay_labels(clip=False)!r}")
             s.shot("no-application-in-front")

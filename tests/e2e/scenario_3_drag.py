@@ -9,8 +9,7 @@ from quorvia_testing import desktop as x_desktop
 from quorvia_testing.file_watch import FileWatch
 from quorvia_testing.scenario import Scenario, settings_bytes
 from quorvia_testing.desktop import holds_for, wait_until
-
-STEADY = 1.0
+from quorvia_testing.constants import STEADY
 
 
 def drag_overlay(s, program, delta, watch=None):

@@ -7,17 +7,15 @@ import sys
 from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario
-from quorvia_testing.screen_reader import WAITING_MESSAGE
 from quorvia_testing.desktop import holds_for, wait_until
-
-STEADY = 1.0
+from quorvia_testing.constants import CLOSE_BUTTON, IDLE_TITLE, STEADY, WAITING_MESSAGE
 
 
 def main():
     with Scenario("scenario 4: the close button and the tray icon") as s:
-        notepad_labels = screen_reader.expected_labels(s.shortcut_entry("notepad.json"))
-        vlc_labels = screen_reader.expected_labels(s.shortcut_entry("vlc.json"))
-        waiting = ["Quorvia", WAITING_MESSAGE]
+        notepad_labels = s.shipped_sheet_labels("notepad.json")
+        vlc_labels = s.shipped_sheet_labels("vlc.json")
+        waiting = [IDLE_TITLE, WAITING_MESSAGE]
         notepad = s.start_application("notepad.exe")
         program = s.start_program()
         program.wait_labels(lambda labels: labels[:1] == notepad_labels[:1])
@@ -37,12 +35,12 @@ def main():
                     "the application in front keeps the focus")
 
         with s.part("the close button"):
-            close = screen_reader.overlay(program.pid).find("push button", "×")
+            close = screen_reader.overlay(program.pid).find("push button", CLOSE_BUTTON)
             x, y, width, height = close.extents()
             x_desktop.click(x + width // 2, y + height // 2)
             s.check(wait_until(hidden), "\"×\" hides the overlay")
             unknown = s.start_application("inconnu.exe")
-            s.check(wait_until(lambda: program.overlay_title() == "Quorvia"),
+            s.check(wait_until(lambda: program.overlay_title() == IDLE_TITLE),
                     "inconnu.exe in front is rendered into the hidden overlay",
                     f"title {program.overlay_title()!r}")
             s.check(holds_for(hidden, STEADY), "it stays hidden when inconnu.exe comes to the front")

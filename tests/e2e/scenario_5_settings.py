@@ -9,8 +9,7 @@ from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario, settings_bytes
 from quorvia_testing.screenshot import Screenshot
 from quorvia_testing.desktop import wait_until
-
-THEMES = ["Sombre", "Clair"]
+from quorvia_testing.constants import THEMES
 
 
 def overlay_rect(program):

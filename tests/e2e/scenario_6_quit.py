@@ -8,8 +8,7 @@ from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario
 from quorvia_testing.desktop import holds_for, wait_until
-
-STEADY = 1.5
+from quorvia_testing.constants import CLOSE_BUTTON, STEADY
 
 
 def main():
@@ -23,7 +22,7 @@ def main():
             return window is not None and window.showing()
 
         with s.part("closing the settings window with the overlay hidden"):
-            program.click_accessible(screen_reader.overlay(program.pid).find("push button", "×"))
+            program.click_accessible(screen_reader.overlay(program.pid).find("push button", CLOSE_BUTTON))
             s.check(wait_until(lambda: not program.overlay_visible()), "\"×\" hides the overlay")
             program.pick_from_tray_menu("Paramètres")
             settings = wait_until(program.settings_x_window)

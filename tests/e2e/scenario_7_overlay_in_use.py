@@ -11,8 +11,7 @@ from quorvia_testing import screen_reader
 from quorvia_testing.desktop import holds_for, wait_until
 from quorvia_testing.private_home import PrivateHome
 from quorvia_testing.scenario import Scenario
-
-STEADY = 0.8
+from quorvia_testing.constants import CLOSE_BUTTON, IDLE_TITLE, STEADY
 
 
 def first_visible_after_title(program):
@@ -29,9 +28,9 @@ def scroll_overlay(program, notches):
 
 def main():
     with Scenario("scenario 7: the overlay in use") as s:
-        blender = screen_reader.expected_labels(s.shortcut_entry("blender.json"))
-        gedit = screen_reader.expected_labels(s.shortcut_entry("gedit.json"))
-        notepad = screen_reader.expected_labels(s.shortcut_entry("notepad.json"))
+        blender = s.shipped_sheet_labels("blender.json")
+        gedit = s.shipped_sheet_labels("gedit.json")
+        notepad = s.shipped_sheet_labels("notepad.json")
         first_blender = s.start_application("blender")
         program = s.start_program()
         program.wait_labels(lambda labels: labels[:2] == blender[:2])
@@ -81,7 +80,7 @@ def main():
             s.shot("plugin-dialog")
 
         with s.part("a second start"):
-            close = screen_reader.overlay(program.pid).find("push button", "×")
+            close = screen_reader.overlay(program.pid).find("push button", CLOSE_BUTTON)
             x, y, width, height = close.extents()
             x_desktop.click(x + width // 2, y + height // 2)
             s.check(wait_until(lambda: not program.overlay_visible()), "\"×\" hides the overlay")
@@ -103,7 +102,7 @@ def main():
             program.process.wait(timeout=10)
             program = s.start_program()
             s.check(program.wait_labels(lambda labels: labels[:1] == notepad[:1] or labels[:1] == gedit[:1] or
-                                        labels[:1] == ["Quorvia"]), "a new start comes up after kill -9")
+                                        labels[:1] == [IDLE_TITLE]), "a new start comes up after kill -9")
             status, _ = s.run_program()
             s.check_equal(status, 0, "and a start after it hands over to it")
 

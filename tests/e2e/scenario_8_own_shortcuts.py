@@ -9,7 +9,6 @@ import os
 import shutil
 import sys
 
-from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario
 
@@ -45,13 +44,13 @@ def write_as_an_editor_does(path, entry):
 
 def main():
     with Scenario("scenario 8: the user's own shortcut files, read as they change") as s:
-        shipped = screen_reader.expected_labels(s.shortcut_entry("notepad.json"))
+        shipped = s.shipped_sheet_labels("notepad.json")
         own_folder = os.path.join(s.appdata, "Quorvia", "shortcuts")
         own_file = os.path.join(own_folder, "bloc-notes.json")
         program = None
 
         def expected_of(description):
-            return screen_reader.expected_labels(own_entry(description))
+            return s.entry_labels(own_entry(description))
 
         def wait_for(labels):
             """Every label of the overlay, scrolled out of view or not, once they read labels or at the limit."""
@@ -70,7 +69,7 @@ def main():
             added = own_entry("Enregistrer sous")
             with open(own_file, "w", encoding="utf-8") as out:
                 json.dump(added, out, ensure_ascii=False, indent=2)
-            expected = screen_reader.expected_labels(added)
+            expected = s.entry_labels(added)
             s.check_equal(wait_for(expected), expected,
                           "the user's file wins notepad.exe, with only the Linux one of its per-system keys")
             s.shot("own-file-added")
@@ -78,7 +77,7 @@ def main():
         with s.part("the file changed"):
             changed = own_entry("Tout enregistrer")
             write_as_an_editor_does(own_file, changed)
-            expected = screen_reader.expected_labels(changed)
+            expected = s.entry_labels(changed)
             s.check_equal(wait_for(expected), expected, "the overlay reads the changed description")
             s.shot("own-file-changed")
 

@@ -11,8 +11,7 @@ import sys
 
 from quorvia_testing.scenario import Scenario, settings_bytes
 from quorvia_testing.desktop import holds_for, wait_until
-
-STEADY = 1.0
+from quorvia_testing.constants import STEADY
 
 
 def fill_up(folder):

@@ -14,8 +14,7 @@ from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
 from quorvia_testing.scenario import Scenario, settings_bytes
 from quorvia_testing.screenshot import Screenshot
-
-THEMES = ["Sombre", "Clair"]
+from quorvia_testing.constants import THEMES
 
 
 def open_settings(s, program):

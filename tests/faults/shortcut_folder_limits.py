@@ -8,9 +8,9 @@ import json
 import os
 import sys
 
-from quorvia_testing import screen_reader
 from quorvia_testing.desktop import wait_until
 from quorvia_testing.scenario import Scenario
+from quorvia_testing.constants import IDLE_TITLE
 
 # A change must show within about a second; this limit only ends a wait that would never end.
 CHANGE_LIMIT = 10
@@ -52,7 +52,7 @@ def main():
             s.start_application("notepad.exe")
             write_entry(own_file, own_entry("Au départ"))
             program = s.start_program_through(without_inotify)
-            expected = screen_reader.expected_labels(own_entry("Au départ"))
+            expected = s.entry_labels(own_entry("Au départ"))
             s.check_equal(wait_for(expected), expected, "the user's file is read at start")
             notice = program.wait_notice(NO_WATCHES)
             s.shot("no-watches-notice")
@@ -63,14 +63,14 @@ def main():
         with s.part("a file changed while no watch is to be had"):
             write_entry(own_file + ".tmp", own_entry("Modifié sans surveillance"))
             os.replace(own_file + ".tmp", own_file)
-            expected = screen_reader.expected_labels(own_entry("Modifié sans surveillance"))
+            expected = s.entry_labels(own_entry("Modifié sans surveillance"))
             s.check_equal(wait_for(expected), expected, "the changed file shows")
 
         with s.part("the folder replaced while no watch is to be had"):
             write_entry(os.path.join(own_folder + ".new", "bloc-notes.json"), own_entry("Nouveau dossier"))
             os.rename(own_folder, own_folder + ".old")
             os.rename(own_folder + ".new", own_folder)
-            expected = screen_reader.expected_labels(own_entry("Nouveau dossier"))
+            expected = s.entry_labels(own_entry("Nouveau dossier"))
             s.check_equal(wait_for(expected), expected, "the file of the folder put in its place shows")
             s.check_equal(len(stderr_lines(program, NO_WATCHES)), 1, "the lack of watches was said once")
             s.check(program.running(), "the program still runs")
@@ -93,7 +93,7 @@ def main():
             s.check(program.wait_labels(lambda labels: labels[:1] == [f"Appli {first}"]),
                     "the first file of the folder's listing is read")
             s.start_application(f"own-{unread}.exe")
-            s.check(program.wait_labels(lambda labels: labels[:1] == ["Quorvia"]),
+            s.check(program.wait_labels(lambda labels: labels[:1] == [IDLE_TITLE]),
                     "a file beyond the limit is not read: its application gets the waiting message")
             s.start_application(f"own-{first}.exe")
             with open(os.path.join(folder, f"app-{first}.json"), "w", encoding="utf-8") as out:

@@ -6,11 +6,9 @@ Run by test_package.sh, under tests/support/with_desktop.sh --tray --atspi, with
 helpers on the Python path."""
 
 import argparse
-import json
 import os
 import sys
 
-from quorvia_testing import screen_reader
 from quorvia_testing.scenario import Scenario
 
 # OverlayRoot's background in ui/themes/dark.qss, the theme of a first start; Qt's own window colour is light.
@@ -44,8 +42,7 @@ def main():
     root = os.path.realpath(args.root)
     installed = os.path.join(root, "usr", "bin", "quorvia")
     with Scenario("installed package: resources and login entry of the installed program") as s:
-        with open(os.path.join(root, "usr/share/quorvia/data/shortcuts/notepad.json"), encoding="utf-8") as f:
-            expected = screen_reader.expected_labels(json.load(f))
+        expected = s.sheet_labels(os.path.join(root, "usr/share/quorvia/data/shortcuts/notepad.json"))
 
         with s.part("started from its desktop entry with the build tree out of reach"):
             s.start_application("notepad.exe")

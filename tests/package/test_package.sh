@@ -24,6 +24,8 @@ for tool in cpack dpkg-deb dpkg-parsechangelog lintian desktop-file-validate app
     command -v "$tool" >/dev/null 2>&1 || die "$tool is missing"
 done
 [[ -f "$build/CPackConfig.cmake" ]] || die "$build holds no CPackConfig.cmake"
+# It tells the scenario what the installed program's overlay must show.
+[[ -x "$build/quorvia-shortcuts" ]] || die "$build holds no quorvia-shortcuts"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvia-package.XXXXXX")
 work=$(realpath "$work")
@@ -190,7 +192,8 @@ done
 scenario_status=0
 PYTHONPATH="$source/tests/support" bash "$source/tests/support/with_desktop.sh" --tray --atspi -- \
     /usr/bin/python3 "$here/installed_program.py" --root "$root" "${hidden_args[@]}" \
-    --program "$work/launch" --demo-window "$demo_window" --shots "$shots" &
+    --program "$work/launch" --demo-window "$demo_window" --shortcuts-tool "$build/quorvia-shortcuts" \
+    --shots "$shots" &
 desktop_pid=$!
 wait "$desktop_pid" || scenario_status=$?
 desktop_pid=

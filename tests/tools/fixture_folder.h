@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checker_fixtures.h"
+#include "tests/support/test_files.h"
 #include "tools/shortcuts/shortcut_finding.h"
 
 #include <QDir>
@@ -9,17 +10,11 @@
 #include <QString>
 #include <QTest>
 
-// Writes the files of a fixture into `dir`; false when one cannot be written.
+// Writes the files of a fixture into `dir` (a name ending in '/' is a folder); false, with the test failed,
+// when one cannot be written.
 inline bool write_fixture(const QString& dir, const QList<QPair<QString, QByteArray>>& files) {
     for (const auto& [name, content] : files) {
-        if (name.endsWith('/')) {
-            if (!QDir(dir).mkpath(name)) {
-                return false;
-            }
-            continue;
-        }
-        QFile file(dir + '/' + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+        if (name.endsWith('/') ? !QDir(dir).mkpath(name) : !write_file(dir + '/' + name, content)) {
             return false;
         }
     }

@@ -1,10 +1,17 @@
 #include "checker_fixtures.h"
 #include "fixture_folder.h"
+#include "core/shortcut_file.h"
+#include "core/text.h"
+#include "tests/support/test_files.h"
 #include "tools/shortcuts/shortcut_file_check.h"
+#include "ui/overlay_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -45,14 +52,53 @@ QProcessEnvironment user_environment(const QString& appdata) {
     return env;
 }
 
-QByteArray read_all(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QString last_line(const QByteArray& out) {
     const QList<QByteArray> lines = out.trimmed().split('\n');
     return QString::fromUtf8(lines.back());
+}
+
+// What `sheet` printed: one JSON array of texts on one line.
+QStringList printed_texts(const Run& run) {
+    QStringList texts;
+    const auto printed = nlohmann::json::parse(run.out.toStdString(), nullptr, false);
+    if (!run.out.endsWith('\n') || run.out.count('\n') != 1 || !printed.is_array()) {
+        return {"<not one JSON array on one line>", QString::fromUtf8(run.out)};
+    }
+    for (const auto& text : printed) {
+        texts << (text.is_string() ? QString::fromStdString(text.get<std::string>()) : "<not a string>");
+    }
+    return texts;
+}
+
+// The texts of `overlay` once it renders the sheet the catalogue builds from `file`, read from its widgets in
+// order: the title, then each category heading, and the keys and description of each row.
+QStringList overlay_texts(OverlayWindow& overlay, const QString& file, const std::string& platform) {
+    const auto read = ShortcutFile::read(file.toStdString());
+    if (!read || read->names().empty()) {
+        return {"<no shortcut file>"};
+    }
+    const auto sheet = read->sheet(platform, unicode_lower(read->names().front()));
+    if (!sheet) {
+        return {"<no sheet>"};
+    }
+    overlay.update_shortcuts(*sheet, OverlayWindow::Reveal::never);
+    QStringList texts{overlay.findChild<QLabel*>("AppTitle")->text()};
+    QLayout* content = overlay.findChild<QWidget*>("ContentHost")->layout();
+    for (int i = 0; i < content->count(); ++i) {
+        QWidget* widget = content->itemAt(i)->widget();
+        if (widget == nullptr) {
+            continue;
+        }
+        if (widget->objectName() == "CategoryTitle") {
+            texts << qobject_cast<QLabel*>(widget)->text();
+            continue;
+        }
+        // A badge whose keys wrap holds break marks; its accessible name gives the keys as written.
+        const auto* badge = widget->findChild<QLabel*>("KeyBadge");
+        texts << (badge->accessibleName().isEmpty() ? badge->text() : badge->accessibleName());
+        texts << widget->findChild<QLabel*>("Description")->text();
+    }
+    return texts;
 }
 
 } // namespace
@@ -135,8 +181,8 @@ private Q_SLOTS:
         const Run run = run_tool({"new", "--user", "Demo.EXE", "demo"}, user_environment(appdata.path()));
         QCOMPARE(run.status, 0);
         QCOMPARE(QString::fromUtf8(run.out), folder + "/Demo.json\n");
-        QCOMPARE(read_all(folder + "/Demo.json"), run_tool({"new", "Demo.EXE", "demo"}).out);
-        QVERIFY(check_shortcut_file("Demo.json", read_all(folder + "/Demo.json").toStdString()).loaded);
+        QCOMPARE(file_bytes(folder + "/Demo.json"), run_tool({"new", "Demo.EXE", "demo"}).out);
+        QVERIFY(check_shortcut_file("Demo.json", file_bytes(folder + "/Demo.json").toStdString()).loaded);
     }
 
     void new_never_replaces_a_file_of_the_user() {
@@ -148,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(run.status, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.contains("already exists"), run.err.constData());
-        QCOMPARE(read_all(file), QByteArray("{\"mine\": 1}"));
+        QCOMPARE(file_bytes(file), QByteArray("{\"mine\": 1}"));
     }
 
     // Below a home folder that is not there nothing is made, as for the settings file.
@@ -163,6 +209,80 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(root.filePath("nobody")));
     }
 
+    // sheet prints the texts of the overlay for one file, in order, as a screen reader reads them.
+    void sheet_prints_what_the_overlay_shows_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("texts");
+        const QByteArray two_systems =
+            R"({"app_name": "Bloc-notes", "process_names": ["notepad.exe"], "shortcuts": [
+            {"category": "Fichier", "items": [{"keys": "Ctrl+S", "description": "Enregistrer"},
+                {"keys": "Ctrl+Y", "description": "Rétablir", "platforms": ["windows"]},
+                {"keys": "Ctrl+Maj+Z", "description": "Rétablir", "platforms": ["linux"]}]},
+            {"category": "Aide", "items": [{"keys": "F1", "description": "Aide", "platforms": []}]}]})";
+        QTest::addRow("linux") << two_systems << "linux"
+                               << QStringList{"Bloc-notes", "Fichier", "Ctrl+S", "Enregistrer", "Ctrl+Maj+Z",
+                                              "Rétablir",   "Aide",    "F1",     "Aide"};
+        QTest::addRow("windows") << two_systems << "windows"
+                                 << QStringList{"Bloc-notes", "Fichier", "Ctrl+S", "Enregistrer", "Ctrl+Y",
+                                                "Rétablir",   "Aide",    "F1",     "Aide"};
+        QTest::addRow("no name, empty and odd values")
+            << QByteArray(
+                   R"({"process_names": ["a.exe"], "shortcuts": ["x", {"items": [{"description": "Seule"},
+                   {"keys": true, "description": 1.5}]}, {"category": 7, "items": "pas une liste"}]})")
+            << "linux" << QStringList{"Application", "", "", "Seule", "true", "1.5", "7"};
+        QTest::addRow("no shortcuts") << QByteArray(R"({"app_name": "Vide", "process_names": ["v"]})")
+                                      << "linux" << QStringList{"Vide"};
+    }
+    void sheet_prints_what_the_overlay_shows() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, platform);
+        QFETCH(QStringList, texts);
+        QTemporaryDir dir;
+        QVERIFY(write_file(dir.filePath("app.json"), file));
+        const Run run = run_tool({"sheet", dir.filePath("app.json"), "--platform", platform});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(printed_texts(run), texts);
+        OverlayWindow overlay;
+        QCOMPARE(overlay_texts(overlay, dir.filePath("app.json"), platform.toStdString()), texts);
+    }
+
+    // Every shipped file on both systems: what the tool prints is what the overlay shows.
+    void sheet_of_every_shipped_file_is_the_overlay() {
+        const QDir shipped(QFileInfo(QUORVIA_SHORTCUTS_TOOL).absoluteDir().filePath("data/shortcuts"));
+        const QStringList files = shipped.entryList({"*.json"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        OverlayWindow overlay;
+        for (const QString& platform : {QString("windows"), QString("linux")}) {
+            for (const QString& name : files) {
+                const Run run = run_tool({"sheet", shipped.filePath(name), "--platform", platform});
+                QVERIFY2(run.status == 0, qPrintable(name + ": " + run.err));
+                QCOMPARE(printed_texts(run),
+                         overlay_texts(overlay, shipped.filePath(name), platform.toStdString()));
+            }
+        }
+    }
+
+    // Without --platform, the system the tool runs on; a file the program shows nothing of is an error.
+    void sheet_defaults_to_this_system_and_refuses_what_shows_nothing() {
+        QTemporaryDir dir;
+        QVERIFY(write_fixture(dir.path(),
+                              {{"linux.json", R"({"app_name": "L", "process_names": ["l"], "shortcuts": [
+                                               {"category": "C", "items": [{"keys": "F2", "description": "Linux",
+                                                "platforms": ["linux"]}]}]})"},
+                               {"broken.json", "{\"app_name\": "},
+                               {"nameless.json", R"({"app_name": "N", "process_names": ["  "]})"}}));
+        const Run here = run_tool({"sheet", dir.filePath("linux.json")});
+        QCOMPARE(here.status, 0);
+        QCOMPARE(printed_texts(here), (QStringList{"L", "C", "F2", "Linux"}));
+        for (const char* name : {"broken.json", "nameless.json", "missing.json"}) {
+            const Run run = run_tool({"sheet", dir.filePath(name)});
+            QCOMPARE(run.status, 1);
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.startsWith("quorvia-shortcuts sheet: "), run.err.constData());
+        }
+    }
+
     void wrong_use_prints_usage() {
         QCOMPARE(run_tool({}).status, 2);
         QCOMPARE(run_tool({"new"}).status, 2);
@@ -175,9 +295,18 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(appdata.filePath("Quorvia")));
         QCOMPARE(run_tool({"check", "a", "b"}).status, 2);
+        QCOMPARE(run_tool({"sheet"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "--platform"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "--platform", "macos"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "b.json"}).status, 2);
         QCOMPARE(run_tool({"--verbose"}).status, 2);
     }
 };
 
-QTEST_GUILESS_MAIN(ShortcutsCommandTest)
+// The overlay that `sheet` is compared with needs the widgets' application (offscreen).
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ShortcutsCommandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_shortcuts_command.moc"

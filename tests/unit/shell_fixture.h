@@ -5,6 +5,8 @@
 #include "json_compare.h"
 #include "fake_startup_registry.h"
 #include "main/shell_controller.h"
+#include "tests/support/program_texts.h"
+#include "tests/support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,18 +42,12 @@ struct ShellFixture {
     }
 
     void write(const QString& relative, const QByteArray& bytes) {
-        QFile file(root.filePath(relative));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(bytes);
-        }
+        write_file(root.filePath(relative), bytes);
     }
 
     void store_settings(const QByteArray& json) {
         QDir(appdata.path()).mkpath("Quorvia");
-        QFile file(settings_path());
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(json);
-        }
+        write_file(settings_path(), json);
     }
 
     QString settings_path() const { return appdata.filePath("Quorvia/config.json"); }
@@ -61,10 +57,7 @@ struct ShellFixture {
 
     void write_own(const QString& name, const QByteArray& bytes) {
         QDir().mkpath(own_folder());
-        QFile file(own_folder() + '/' + name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            file.write(bytes);
-        }
+        write_file(own_folder() + '/' + name, bytes);
     }
 
     // Starts the shell over `config` when the test made it already, else over a new store.
@@ -72,10 +65,9 @@ struct ShellFixture {
         if (!config) {
             config = std::make_unique<quorvia::ConfigManager>();
         }
-        shell = std::make_unique<quorvia::ShellController>(
-            quorvia::ShellServices{*windows, registry, root.path().toStdString(), "windows",
-                                   QString::fromUtf8("Lancer QuorviaApp au démarrage de Windows"),
-                                   [] { return std::optional<std::filesystem::path>(program); }});
+        shell = std::make_unique<quorvia::ShellController>(quorvia::ShellServices{
+            *windows, registry, root.path().toStdString(), "windows", kWindowsStartupLabel,
+            [] { return std::optional<std::filesystem::path>(program); }});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

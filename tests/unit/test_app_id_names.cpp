@@ -1,10 +1,11 @@
 #include "platform/xdg/app_id_names.h"
+#include "tests/support/test_files.h"
 #include "time_limit.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fstream>
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,9 +28,11 @@ QString shown(const std::optional<std::string>& value) {
     return value ? QString::fromStdString(*value) : QStringLiteral("<nothing>");
 }
 
-void write_file(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+// A desktop entry in its folder, made as needed.
+void write_entry(const std::filesystem::path& path, const std::string& text) {
+    std::error_code made;
+    std::filesystem::create_directories(path.parent_path(), made);
+    write_file(path, text);
 }
 
 } // namespace
@@ -151,16 +154,16 @@ private Q_SLOTS:
         QTemporaryDir root;
         const std::filesystem::path user = root.filePath("user").toStdString();
         const std::filesystem::path system = root.filePath("system").toStdString();
-        write_file(system / "applications/org.freedesktop.weston.wayland-terminal.desktop",
-                   "[Desktop Entry]\nExec=/usr/bin/weston-terminal\n");
-        write_file(system / "applications/org.example.Editor.desktop",
-                   "[Desktop Entry]\nExec=system-editor\n");
-        write_file(user / "applications/org.example.Editor.desktop",
-                   "[Desktop Entry]\nExec=env A=1 my-editor %F\n");
-        write_file(system / "applications/org.gnome.gedit.desktop", "[Desktop Entry]\nExec=GEDIT --new\n");
-        write_file(system / "applications/org.example.Portal.desktop",
-                   "[Desktop Entry]\nDBusActivatable=true\n");
-        write_file(user / "applications/sub/evil.desktop", "[Desktop Entry]\nExec=evil\n");
+        write_entry(system / "applications/org.freedesktop.weston.wayland-terminal.desktop",
+                    "[Desktop Entry]\nExec=/usr/bin/weston-terminal\n");
+        write_entry(system / "applications/org.example.Editor.desktop",
+                    "[Desktop Entry]\nExec=system-editor\n");
+        write_entry(user / "applications/org.example.Editor.desktop",
+                    "[Desktop Entry]\nExec=env A=1 my-editor %F\n");
+        write_entry(system / "applications/org.gnome.gedit.desktop", "[Desktop Entry]\nExec=GEDIT --new\n");
+        write_entry(system / "applications/org.example.Portal.desktop",
+                    "[Desktop Entry]\nDBusActivatable=true\n");
+        write_entry(user / "applications/sub/evil.desktop", "[Desktop Entry]\nExec=evil\n");
         QCOMPARE(as_list(app_id_application_names(app_id.toStdString(),
                                                   {user, system, root.filePath("missing").toStdString()})),
                  names);
@@ -181,7 +184,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         const std::filesystem::path user = root.filePath("user").toStdString();
         const std::filesystem::path system = root.filePath("system").toStdString();
-        write_file(system / "applications/x.desktop", "[Desktop Entry]\nExec=/usr/bin/x-program\n");
+        write_entry(system / "applications/x.desktop", "[Desktop Entry]\nExec=/usr/bin/x-program\n");
         std::filesystem::create_directories(user / "applications");
         const std::filesystem::path entry = user / "applications/x.desktop";
         if (kind == "fifo") {
@@ -193,7 +196,7 @@ private Q_SLOTS:
         } else if (kind == "zero") {
             QVERIFY(symlink("/dev/zero", entry.c_str()) == 0);
         } else {
-            write_file(entry, "[Desktop Entry]\nExec=huge\n" + std::string(1024 * 1024, '#'));
+            write_entry(entry, "[Desktop Entry]\nExec=huge\n" + std::string(1024 * 1024, '#'));
         }
         const TimeLimit limit(20);
         QCOMPARE(as_list(app_id_application_names("x", {user, system})), (QStringList{"x", "x-program"}));

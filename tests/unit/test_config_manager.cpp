@@ -2,6 +2,7 @@
 #include "core/settings_table.h"
 #include "core/settings_location.h"
 #include "json_compare.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -22,16 +22,10 @@ using namespace quorvia;
 
 namespace {
 
-QByteArray read_all(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
+// A settings file in its folder, made as needed.
 void write_all(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    write_file(path, bytes);
 }
 
 // The three keys as the store holds them.
@@ -118,7 +112,7 @@ private Q_SLOTS:
         // Below a home that exists, the program's own folders are made.
         QVERIFY(QDir().mkpath(home));
         QVERIFY(config.set("theme", "light").ok());
-        QCOMPARE(read_all(home + "/.config/Quorvia/config.json"),
+        QCOMPARE(file_bytes(home + "/.config/Quorvia/config.json"),
                  QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
     }
 
@@ -148,14 +142,14 @@ private Q_SLOTS:
     void golden_files() {
         ConfigManager config;
         QVERIFY(config.set("launch_at_startup", true).ok());
-        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(file_bytes(_file), defaults_file);
 
         QVERIFY(config.set("theme", "light").ok());
         QVERIFY(config.set("launch_at_startup", false).ok());
         QVERIFY(config.set("window_position", Json{{"x", 812}, {"y", 344}}).ok());
-        QCOMPARE(read_all(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
-                                             "    \"x\": 812,\r\n    \"y\": 344\r\n  },\r\n"
-                                             "  \"launch_at_startup\": false\r\n}"));
+        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
+                                               "    \"x\": 812,\r\n    \"y\": 344\r\n  },\r\n"
+                                               "  \"launch_at_startup\": false\r\n}"));
     }
 
     void values_are_written_back_unchanged() {
@@ -166,7 +160,7 @@ private Q_SLOTS:
             "123456789012345678901234567890}}");
         ConfigManager config;
         QVERIFY(config.set("theme", config.get("theme")).ok());
-        QCOMPARE(read_all(_file),
+        QCOMPARE(file_bytes(_file),
                  QByteArray(
                      "{\r\n  \"theme\": \"caf\xC3\xA9 \\\" \\\\ \\u0001\x7F\xC2\x85\",\r\n"
                      "  \"window_position\": {\r\n    \"y\": 1.5,\r\n    \"x\": -3,\r\n"
@@ -188,14 +182,14 @@ private Q_SLOTS:
         write_all(_file, bytes);
         ConfigManager config;
         QCOMPARE_JSON(held(config), settings_defaults());
-        QCOMPARE(read_all(_file), bytes);
+        QCOMPARE(file_bytes(_file), bytes);
         QVERIFY(kept_aside(_file).isEmpty());
         // The first write replaces the file, which is kept beside it first: the user's choices are not lost.
         QVERIFY(config.set("theme", "light").ok());
-        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
+        QCOMPARE(file_bytes(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
         const QStringList aside = kept_aside(_file);
         QCOMPARE(aside.size(), 1);
-        QCOMPARE(read_all(QFileInfo(_file).path() + "/" + aside.front()), bytes);
+        QCOMPARE(file_bytes(QFileInfo(_file).path() + "/" + aside.front()), bytes);
         // Only once: the new file is the program's own.
         QVERIFY(config.set("theme", "dark").ok());
         QCOMPARE(kept_aside(_file).size(), 1);
@@ -228,7 +222,7 @@ private Q_SLOTS:
         ConfigManager config;
         QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(config.set("theme", "light").ok());
-        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
+        QCOMPARE(file_bytes(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
         const QStringList aside = kept_aside(_file);
         QCOMPARE(aside.size(), 1);
         QCOMPARE(QFileInfo(QFileInfo(_file).path() + "/" + aside.front()).size(), 5LL << 30);
@@ -250,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE_JSON(config.get("theme"), Json("light"));
         QVERIFY(config.set("launch_at_startup", false).ok());
         QVERIFY(QFileInfo(_file).isSymLink());
-        QCOMPARE(read_all(dotfiles),
+        QCOMPARE(file_bytes(dotfiles),
                  QByteArray(defaults_file).replace("\"dark\"", "\"light\"").replace("true", "false"));
         QCOMPARE(QDir(_appdata.path() + "/dotfiles").entryList(QDir::Files | QDir::Hidden),
                  QStringList{"quorvia.json"});
@@ -289,18 +283,18 @@ private Q_SLOTS:
         write_all(_file,
                   R"({"theme": "light", "launch_at_startup": false, "window_position": {"x": 1, "y": 2}})");
         QVERIFY(config.set("window_position", Json{{"x", 5}, {"y", 6}}).ok());
-        QCOMPARE(read_all(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
-                                             "    \"x\": 5,\r\n    \"y\": 6\r\n  },\r\n"
-                                             "  \"launch_at_startup\": false\r\n}"));
+        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
+                                               "    \"x\": 5,\r\n    \"y\": 6\r\n  },\r\n"
+                                               "  \"launch_at_startup\": false\r\n}"));
         QCOMPARE_JSON(config.get("theme"), Json("light"));
         // A key removed by hand goes back to its default; a file replaced by something unreadable is kept.
         write_all(_file, R"({"window_position": null})");
         QVERIFY(config.set("theme", "dark").ok());
-        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(file_bytes(_file), defaults_file);
         write_all(_file, "not json");
         QVERIFY(config.set("theme", "dark").ok());
         QCOMPARE(kept_aside(_file).size(), 1);
-        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(file_bytes(_file), defaults_file);
     }
 
     void members_are_taken_dropped_and_reordered() {
@@ -311,8 +305,8 @@ private Q_SLOTS:
         QVERIFY(config.get("launch_at_startup").is_null());
         QVERIFY(config.get("extra").is_null());
         QVERIFY(config.set("window_position", "texte").ok());
-        QCOMPARE(read_all(_file), QByteArray("{\r\n  \"theme\": 5,\r\n  \"window_position\": \"texte\",\r\n"
-                                             "  \"launch_at_startup\": null\r\n}"));
+        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": 5,\r\n  \"window_position\": \"texte\",\r\n"
+                                               "  \"launch_at_startup\": null\r\n}"));
     }
 
     void a_number_beyond_a_double_keeps_the_rest_of_the_file() {
@@ -320,7 +314,7 @@ private Q_SLOTS:
         ConfigManager config;
         QCOMPARE_JSON(config.get("theme"), Json("light"));
         QVERIFY(config.set("launch_at_startup", false).ok());
-        QVERIFY(read_all(_file).contains("\"x\": 1e400,"));
+        QVERIFY(file_bytes(_file).contains("\"x\": 1e400,"));
     }
 
     void strings_that_look_like_kept_numbers_survive_data() {
@@ -337,7 +331,7 @@ private Q_SLOTS:
         const Json theme = ConfigManager().get("theme");
         QVERIFY(theme.is_string());
         QVERIFY(ConfigManager().set("launch_at_startup", false).ok());
-        QVERIFY(read_all(_file).startsWith("{\r\n  \"theme\": " + stored + ",\r\n"));
+        QVERIFY(file_bytes(_file).startsWith("{\r\n  \"theme\": " + stored + ",\r\n"));
         QCOMPARE_JSON(ConfigManager().get("theme"), theme);
     }
 
@@ -350,7 +344,7 @@ private Q_SLOTS:
         ConfigManager config;
         QCOMPARE_JSON(held(config), settings_defaults());
         QVERIFY(config.set("theme", "light").ok());
-        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
+        QCOMPARE(file_bytes(_file), QByteArray(defaults_file).replace("\"dark\"", "\"light\""));
     }
 
     void nesting_of_a_few_hundred_levels_is_read() {
@@ -368,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(config.set("theme", "dark").ok());
         QVERIFY(QFile::remove(_file));
         QVERIFY(config.set("theme", "dark").ok());
-        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(file_bytes(_file), defaults_file);
     }
 
     void failed_write_is_reported_and_the_value_not_held() {
@@ -398,18 +392,18 @@ private Q_SLOTS:
         setrlimit(RLIMIT_FSIZE, &normal);
         std::signal(SIGXFSZ, old_handler);
         QVERIFY(!written.ok());
-        QCOMPARE(read_all(_file), defaults_file);
+        QCOMPARE(file_bytes(_file), defaults_file);
         QCOMPARE(QDir(QFileInfo(_file).path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"config.json"});
         QCOMPARE_JSON(config.get("theme"), Json("dark"));
         QVERIFY(config.set("launch_at_startup", false).ok());
-        QCOMPARE(read_all(_file), QByteArray(defaults_file).replace("true", "false"));
+        QCOMPARE(file_bytes(_file), QByteArray(defaults_file).replace("true", "false"));
     }
 
     void unknown_key_is_added_at_the_end() {
         ConfigManager config;
         QVERIFY(config.set("later", 1).ok());
-        QVERIFY(read_all(_file).endsWith("\"launch_at_startup\": true,\r\n  \"later\": 1\r\n}"));
+        QVERIFY(file_bytes(_file).endsWith("\"launch_at_startup\": true,\r\n  \"later\": 1\r\n}"));
     }
 };
 

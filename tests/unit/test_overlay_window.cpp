@@ -3,6 +3,7 @@
 #include "offscreen_screen.h"
 #include "overlay_probe.h"
 #include "shipped_sheets.h"
+#include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/text_measure.h"
 
@@ -22,7 +23,7 @@ using namespace quorvia;
 
 namespace {
 
-const QString waiting = QString::fromUtf8("W:Ouvre un logiciel supporté\npour voir ses raccourcis.");
+const QString waiting = "W:" + kWaitingMessage;
 
 ShortcutSheet entry_with_rows(int rows) {
     ShortcutSheet sheet{"Long", {{"Tout", {}}}};

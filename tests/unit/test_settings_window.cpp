@@ -2,6 +2,7 @@
 #include "fake_startup_registry.h"
 #include "offscreen_screen.h"
 #include "shell_fixture.h"
+#include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 
@@ -32,7 +33,7 @@ struct StandaloneWindow {
 
     explicit StandaloneWindow(ShellFixture& fixture)
         : startup(settings, fixture.registry, [] { return std::optional(ShellFixture::program); }),
-          window(settings, startup, QString::fromUtf8("Lancer QuorviaApp à l'ouverture de session")) {}
+          window(settings, startup, kLinuxStartupLabel) {}
 };
 
 Theme theme_of(const QList<QVariant>& arguments) {
@@ -50,20 +51,20 @@ private Q_SLOTS:
         StandaloneWindow under_test(fixture);
         SettingsWindow& window = under_test.window;
         QCOMPARE(window.objectName(), QString("SettingsWindow"));
-        QCOMPARE(window.windowTitle(), QString::fromUtf8("Paramètres — Quorvia"));
+        QCOMPARE(window.windowTitle(), kSettingsWindowTitle);
         QCOMPARE(window.minimumSize(), QSize(350, 250));
         QCOMPARE(window.maximumSize(), QSize(350, 250));
         QCOMPARE(window.windowType(), Qt::Window);
         QVERIFY(!window.isModal());
         QVERIFY(!window.isVisible());
-        QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), QString::fromUtf8("Paramètres"));
+        QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), kSettingsHeading);
         QCOMPARE(window.findChild<QLabel*>("SettingsLabel")->text(), QString::fromUtf8("Thème :"));
         QCOMPARE(window.findChild<QPushButton*>("SettingsCloseBtn")->text(), QString("Fermer"));
-        QCOMPARE(check_box(window)->text(), QString::fromUtf8("Lancer QuorviaApp à l'ouverture de session"));
+        QCOMPARE(check_box(window)->text(), kLinuxStartupLabel);
         QCOMPARE(selector(window)->count(), 2);
-        QCOMPARE(selector(window)->itemText(0), QString("Sombre"));
+        QCOMPARE(selector(window)->itemText(0), kThemeEntries.at(0));
         QCOMPARE(selector(window)->itemData(0).value<Theme>(), Theme::dark);
-        QCOMPARE(selector(window)->itemText(1), QString("Clair"));
+        QCOMPARE(selector(window)->itemText(1), kThemeEntries.at(1));
         QCOMPARE(selector(window)->itemData(1).value<Theme>(), Theme::light);
         // Fixed texts are text: none of them may be read as markup.
         for (const QLabel* label : window.findChildren<QLabel*>()) {

@@ -3,6 +3,7 @@
 #include "offscreen_screen.h"
 #include "overlay_probe.h"
 #include "shell_fixture.h"
+#include "tests/support/test_files.h"
 #include "time_limit.h"
 #include "ui/overlay_window.h"
 #include "ui/tray_icon.h"
@@ -112,10 +113,7 @@ private Q_SLOTS:
         qputenv("APPDATA", "");
         qputenv("XDG_CONFIG_HOME", config_home.path().toUtf8());
         QDir().mkpath(config_home.filePath("Quorvia/shortcuts"));
-        QFile file(config_home.filePath("Quorvia/shortcuts/outil.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(own_tool);
-        file.close();
+        QVERIFY(write_file(config_home.filePath("Quorvia/shortcuts/outil.json"), own_tool));
         fixture.write_own("bloc-notes.json", own_notepad); // under APPDATA, which is not in use now
         auto& shell = fixture.start();
         qputenv("XDG_CONFIG_HOME", saved);

@@ -1,5 +1,6 @@
 #include "core/shortcut_folders_watcher.h"
 #include "inotify_limits.h"
+#include "tests/support/test_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,11 +20,6 @@ namespace {
 
 // Long enough for a loaded machine; a report that does not come within it fails the test.
 constexpr int report_limit_ms = 10000;
-
-bool write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 using Step = std::function<bool(const QString& folder)>;
 using Steps = QList<Step>;

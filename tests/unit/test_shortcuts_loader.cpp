@@ -1,5 +1,6 @@
 #include "core/sheet_limits.h"
 #include "core/shortcuts_loader.h"
+#include "tests/support/test_files.h"
 #include "time_limit.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,12 +19,6 @@
 using namespace quorvia;
 
 namespace {
-
-void write_file(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray entry(const QByteArray& names, const QByteArray& app_name = "App") {
     return R"({"app_name": ")" + app_name + R"(", "process_names": )" + names + "}";
@@ -304,7 +298,7 @@ private Q_SLOTS:
     void file_names_that_are_not_utf8_are_read() {
         QTemporaryDir dir;
         const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "caf\xe9.json";
-        std::ofstream(file) << entry(R"(["cafe.exe"])", "Latin-1").toStdString();
+        QVERIFY(write_file(file, entry(R"(["cafe.exe"])", "Latin-1").toStdString()));
         QCOMPARE(title_of(load(dir), "cafe.exe"), QString("Latin-1"));
     }
 

@@ -2,6 +2,7 @@
 #include "core/startup_manager.h"
 #include "fake_startup_registry.h"
 #include "json_compare.h"
+#include "tests/support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,7 @@ class StartupManagerTest : public QObject {
 
     void store(const QByteArray& json) {
         QDir(_appdata.path()).mkpath("Quorvia");
-        QFile file(_appdata.filePath("Quorvia/config.json"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(json);
+        QVERIFY(write_file(_appdata.filePath("Quorvia/config.json"), json));
     }
 
     void make(std::optional<std::filesystem::path> executable = program) {
@@ -134,10 +133,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         const std::filesystem::path file = folder.filePath("quorvia").toStdString();
         QVERIFY(!startable_executable(file)); // gone
-        {
-            QFile created(QString::fromStdString(file.string()));
-            QVERIFY(created.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(write_file(file, ""));
         std::filesystem::permissions(file, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::owner_write);
         QVERIFY(!startable_executable(file)); // not executable

@@ -5,6 +5,7 @@
 #include "overlay_probe.h"
 #include "shell_fixture.h"
 #include "shipped_sheets.h"
+#include "tests/support/test_files.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 
@@ -31,16 +32,6 @@ const QByteArray dark_sheet = "/* dark */\nQWidget#OverlayRoot { background: #11
                               "QLabel#KeyBadge { color: #eeeeee; background-color: #222222; }\n";
 const QByteArray light_sheet = "/* light */\nQWidget#OverlayRoot { background: #fafafa; }\n"
                                "QLabel#KeyBadge { color: #101010; background-color: #ddeeff; }\n\n";
-
-QString file_text(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-QByteArray file_bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<absent>");
-}
 
 // Everything written on standard error while it lives; the descriptor is swapped, as the theme loader
 // writes with stdio before Qt exists.
@@ -266,7 +257,7 @@ private Q_SLOTS:
         const QString path = shipped_sheet_path(theme);
         QVERIFY2(QFile::exists(path), qPrintable(path));
         OverlayWindow overlay(nullptr, QPoint(0, 0));
-        overlay.apply_theme(file_text(path));
+        overlay.apply_theme(shipped_sheet(theme));
         if (label == "waiting message") {
             overlay.show_idle_state();
         } else {

@@ -1,6 +1,7 @@
 #include "offscreen_screen.h"
 #include "overlay_probe.h"
 #include "shell_fixture.h"
+#include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 #include "ui/tray_icon.h"
@@ -71,8 +72,7 @@ private Q_SLOTS:
         for (QAction* action : tray.menu()->actions()) {
             entries << (action->isSeparator() ? QString("---") : action->text());
         }
-        QCOMPARE(entries, (QStringList{QString::fromUtf8("Afficher l'overlay"),
-                                       QString::fromUtf8("Paramètres"), "---", "Quitter"}));
+        QCOMPARE(entries, (QStringList{kShowOverlayEntry, kSettingsEntry, "---", kQuitEntry}));
     }
 
     void click_toggles_without_touching_the_close_flag() {
@@ -121,17 +121,17 @@ private Q_SLOTS:
 
         overlay.findChild<QPushButton*>("CloseBtn")->click();
         shell.on_process_changed({{"inconnu.exe"}});
-        menu_action(*shell.tray(), QString::fromUtf8("Afficher l'overlay"))->trigger();
+        menu_action(*shell.tray(), kShowOverlayEntry)->trigger();
         QVERIFY(overlay.isVisible());
         QCOMPARE(overlay_title(overlay), QString("Quorvia"));
-        menu_action(*shell.tray(), QString::fromUtf8("Afficher l'overlay"))->trigger();
+        menu_action(*shell.tray(), kShowOverlayEntry)->trigger();
         QVERIFY(overlay.isVisible());
     }
 
     void settings_entry_shows_the_one_window() {
         ShellFixture fixture;
         auto& shell = fixture.start();
-        QAction* settings = menu_action(*shell.tray(), QString::fromUtf8("Paramètres"));
+        QAction* settings = menu_action(*shell.tray(), kSettingsEntry);
         settings->trigger();
         QVERIFY(shell.settings_window()->isVisible());
         shell.settings_window()->close();
@@ -150,7 +150,7 @@ private Q_SLOTS:
         shell.overlay()->hide();
         shell.settings_window()->show();
         shell.settings_window()->close(); // closing the last window does not end the program
-        QTimer::singleShot(0, [&] { menu_action(*shell.tray(), "Quitter")->trigger(); });
+        QTimer::singleShot(0, [&] { menu_action(*shell.tray(), kQuitEntry)->trigger(); });
         QCOMPARE(QApplication::exec(), 0);
     }
 };

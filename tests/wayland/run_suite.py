@@ -194,11 +194,12 @@ class Probe:
 
 class Suite:
     def __init__(self, compositor_name, root):
-        from quorvia_testing import screen_reader
+        from quorvia_testing import constants, screen_reader
         from compositors import COMPOSITORS
         from session import Session
 
         self.reader = screen_reader
+        self.texts = constants
         self.session = Session(root)
         if compositor_name == "kwin":
             # A temporary folder of the session's own: whatever the program leaves there is its.
@@ -346,7 +347,7 @@ class Suite:
         self.check_equal(first.get("backend"), c.backend, f"the program chooses the {c.backend} back-end")
         self.check_equal(first.get("limitation"), None, "and says of no limitation")
         program, log = self.start_program("program")
-        waiting = ["Quorvia", self.reader.WAITING_MESSAGE]
+        waiting = [self.texts.IDLE_TITLE, self.texts.WAITING_MESSAGE]
         terminal_title = self.shortcut_title("weston-terminal.json")
         notepad_title = self.shortcut_title("notepad.json")
 

@@ -6,7 +6,8 @@ import sys
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
-from wine_scenario import STEADY, WAITING_MESSAGE, WineScenario
+from quorvia_testing.constants import CLOSE_BUTTON, IDLE_TITLE, STEADY, WAITING_MESSAGE
+from wine_scenario import WineScenario
 
 
 def main():
@@ -48,9 +49,9 @@ def main():
             s.check(overlay["tool_window"], "it is a tool window (WS_EX_TOOLWINDOW), outside the task bar")
             idle = s.reference("overlay-dark-idle")
             start = s.reference("overlay-dark-start")
-            s.check_equal(idle.texts(), ["Quorvia", "×", WAITING_MESSAGE],
+            s.check_equal(idle.texts(), [IDLE_TITLE, CLOSE_BUTTON, WAITING_MESSAGE],
                           "the rendering of the waiting state reads the title and the waiting message")
-            s.check_equal(start.texts(), ["Quorvia", "×"], "the rendering of the opening state reads the title")
+            s.check_equal(start.texts(), [IDLE_TITLE, CLOSE_BUTTON], "the rendering of the opening state reads the title")
             # Wine hands the Windows foreground to the icon it docks in the X tray, sometimes before the
             # program's first look at the window in front: the overlay then opens over an empty content
             # area, as it does on Windows when the task bar is in front.
@@ -81,8 +82,9 @@ def main():
             if icon and docked:
                 s.note(f"icon at ({docked['x']}, {docked['y']}) {docked['width']}x{docked['height']}")
                 s.check(docked["y"] >= area["y"] + area["height"], "it is in the tray, below the work area")
+                # Whether Wine paints the docked icon is Wine's race, not the program's doing: a note either way.
                 if program.wait_live_tray_icon(timeout=5):
-                    s.check(True, "it shows the placeholder icon (#7C3AED in its middle)")
+                    s.note("it shows the placeholder icon (#7C3AED in its middle)")
                 else:
                     s.note("Wine docked the icon dead: unpainted and deaf to the mouse (a Wine race, "
                            "tests/wine/README.md); Windows shows it")

@@ -8,7 +8,8 @@ import sys
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
-from wine_scenario import STEADY, WineScenario, expected_texts
+from quorvia_testing.constants import STEADY
+from wine_scenario import WineScenario, expected_texts
 
 
 def check_reads(s, reference, entry, what):

@@ -7,7 +7,8 @@ import sys
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
 from quorvia_testing.scenario import settings_bytes
-from wine_scenario import STEADY, WineScenario
+from quorvia_testing.constants import STEADY
+from wine_scenario import WineScenario
 
 DELTA = (-300, -200)
 

@@ -6,11 +6,11 @@ import sys
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
+from quorvia_testing.constants import THEMES
 from quorvia_testing.scenario import settings_bytes
 from quorvia_testing.screenshot import Screenshot
 from wine_scenario import WineScenario, crop, differing_pixels, side_by_side
 
-THEMES = ["Sombre", "Clair"]
 BOX_TEXT = "Lancer QuorviaApp au démarrage de Windows"
 
 
@@ -32,13 +32,15 @@ def region_matches(s, window, reference, item, what):
         return differing_pixels(crop(Screenshot.take(), widget_rect(window, item)),
                                 reference.region(item["rect"])) == 0
 
-    if wait_until(same, timeout=10):
-        return s.check(True, what)
-    screen = crop(Screenshot.take(), widget_rect(window, item))
-    s.shot(f"{item['kind'].replace(' ', '-')}-vs-{reference.name}",
-           side_by_side(screen, reference.region(item["rect"])))
-    return s.check(False, what, f"{differing_pixels(screen, reference.region(item['rect']))} pixels differ "
-                                f"from the rendering {reference.name}")
+    matched = bool(wait_until(same, timeout=10))
+    detail = ""
+    if not matched:
+        screen = crop(Screenshot.take(), widget_rect(window, item))
+        s.shot(f"{item['kind'].replace(' ', '-')}-vs-{reference.name}",
+               side_by_side(screen, reference.region(item["rect"])))
+        detail = (f"{differing_pixels(screen, reference.region(item['rect']))} pixels differ from the rendering "
+                  f"{reference.name}")
+    return s.check(matched, what, detail)
 
 
 def background_strip(window):

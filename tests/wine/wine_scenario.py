@@ -23,19 +23,15 @@ import time
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
 from quorvia_testing.checks import ScenarioChecks
+from quorvia_testing.constants import CLOSE_BUTTON, MENU_ENTRIES, SETTINGS_TITLE
 from quorvia_testing.private_home import PrivateHome
 from quorvia_testing.processes import ProgramProcess, end_process
 from quorvia_testing.screenshot import Screenshot
 
-WAITING_MESSAGE = "Ouvre un logiciel supporté\npour voir ses raccourcis."
-MENU_ENTRIES = ["Afficher l'overlay", "Paramètres", "Quitter"]
-THEMES = ["Sombre", "Clair"]
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvia"
 # The tray's placeholder icon is this colour in its middle.
 ICON_COLOUR = (0x7C, 0x3A, 0xED)
-# Long enough for ten ticks of the program's foreground poll.
-STEADY = 1.0
 
 
 def _read_ppm(path):
@@ -243,7 +239,7 @@ class Program(ProgramProcess):
 
     def settings_window(self):
         for window in self.windows():
-            if window["title"] == "Paramètres — Quorvia":
+            if window["title"] == SETTINGS_TITLE:
                 return window
         return None
 
@@ -556,7 +552,7 @@ class WineScenario(ScenarioChecks):
 def expected_texts(entry):
     """What the overlay lists for a shortcut file's entry, in reading order (the close button after the
     title)."""
-    texts = [entry.get("app_name") or "Application", "×"]
+    texts = [entry.get("app_name") or "Application", CLOSE_BUTTON]
     for block in entry.get("shortcuts") or []:
         texts.append(block.get("category") or "")
         for item in block.get("items") or []:

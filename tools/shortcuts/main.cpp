@@ -1,11 +1,14 @@
 // quorvia-shortcuts: helpers for people who write shortcut files.
 #include "core/app_detector.h"
 #include "core/app_root.h"
+#include "core/json_document.h"
+#include "core/sheet_builder.h"
 #include "core/text.h"
 #include "platform/executable_path.h"
 #include "platform/platform_factory.h"
 #include "tools/shortcuts/own_starter_file.h"
 #include "tools/shortcuts/shortcut_folder_check.h"
+#include "tools/shortcuts/shown_texts.h"
 #include "tools/shortcuts/starter_file.h"
 #include "tools/shortcuts/utf8_text.h"
 
@@ -13,6 +16,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,7 +36,10 @@ int usage() {
            "       quorvia-shortcuts new NAME...   print a starter file for these process names\n"
            "       quorvia-shortcuts new --user NAME...\n"
            "                                       write it into your own shortcut folder and print its "
-           "path\n";
+           "path\n"
+           "       quorvia-shortcuts sheet FILE [--platform windows|linux]\n"
+           "                                       print as JSON the texts the overlay shows for FILE, in "
+           "order\n";
     return usage_status;
 }
 
@@ -106,6 +113,32 @@ int run_new(std::vector<std::string> names) {
     return 0;
 }
 
+int run_sheet(const std::vector<std::string>& args) {
+    std::string platform = platform_name();
+    if (args.size() == 3 && args[1] == "--platform") {
+        platform = args[2];
+    } else if (args.size() != 1) {
+        return usage();
+    }
+    if (std::find(kShortcutPlatforms.begin(), kShortcutPlatforms.end(), platform) ==
+        kShortcutPlatforms.end()) {
+        return usage();
+    }
+    const std::filesystem::path file(args.front());
+    const auto texts = shown_texts(file, platform);
+    if (!texts) {
+        std::cerr << "quorvia-shortcuts sheet: the overlay shows nothing of " << path_for_display(file)
+                  << ": it cannot be read, is no shortcut file or claims no process name\n";
+        return 1;
+    }
+    Json shown = Json::array();
+    for (const QString& text : *texts) {
+        shown.push_back(text.toStdString());
+    }
+    std::cout << shown.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -122,6 +155,9 @@ int main(int argc, char** argv) {
     }
     if (command == "new") {
         return run_new(args);
+    }
+    if (command == "sheet") {
+        return run_sheet(args);
     }
     return usage();
 }

@@ -7,6 +7,7 @@ import os
 
 from . import desktop as x_desktop
 from . import screen_reader
+from .constants import CLOSE_BUTTON
 from .desktop import wait_until
 
 
@@ -42,7 +43,7 @@ def descriptors_of(pid):
 
 
 def hide_with_close_button(s, program):
-    close = screen_reader.overlay(program.pid).find("push button", "×")
+    close = screen_reader.overlay(program.pid).find("push button", CLOSE_BUTTON)
     x, y, width, height = close.extents()
     x_desktop.click(x + width // 2, y + height // 2)
     return s.check(wait_until(lambda: not program.overlay_visible()), "\"×\" hides the overlay")

@@ -17,12 +17,11 @@ from gi.repository import GLib
 from . import desktop as x_desktop
 from . import screen_reader
 from .checks import ScenarioChecks
+from .constants import CLOSE_BUTTON, MENU_ENTRIES, SETTINGS_TITLE
 from .private_home import PrivateHome
 from .processes import ProgramProcess, end_process
 from .screenshot import Screenshot
 from .desktop import wait_until
-
-MENU_ENTRIES = ["Afficher l'overlay", "Paramètres", "Quitter"]
 
 # Two clicks on the tray icon closer than the double-click interval (400 ms by default) are a double click,
 # which does not toggle the overlay; a user's separate clicks are further apart.
@@ -64,7 +63,7 @@ class Program(ProgramProcess):
         and the settings window)."""
         texts = []
         for window in screen_reader.top_levels(self.pid):
-            if window.find("push button", "×") is not None or window.name == "Paramètres — Quorvia":
+            if window.find("push button", CLOSE_BUTTON) is not None or window.name == SETTINGS_TITLE:
                 continue
             texts += [item.name for item in window.descendants() if item.role == "label" and item.name]
         return texts
@@ -198,14 +197,18 @@ class Scenario(ScenarioChecks):
         parser.add_argument("--program", required=True)
         parser.add_argument("--demo-window", required=True)
         parser.add_argument("--shots", required=True)
+        parser.add_argument("--shortcuts-tool", help="quorvia-shortcuts (default: beside the program)")
         args = parser.parse_args()
         super().__init__(os.path.abspath(args.shots), report)
         self.name = name
         self.program_path = os.path.abspath(args.program)
         self.demo_window = os.path.abspath(args.demo_window)
+        self.shortcuts_tool = os.path.abspath(
+            args.shortcuts_tool or os.path.join(os.path.dirname(self.program_path), "quorvia-shortcuts"))
         self.last_tray_click = 0.0
         self._processes = []
         self._program_count = 0
+        self._entry_count = 0
 
     # Set-up and tear-down.
     def __enter__(self):
@@ -334,10 +337,40 @@ class Scenario(ScenarioChecks):
         except FileNotFoundError:
             return None
 
+    def shipped_file(self, file_name):
+        return os.path.join(os.path.dirname(self.program_path), "data", "shortcuts", file_name)
+
     def shortcut_entry(self, file_name):
-        folder = os.path.join(os.path.dirname(self.program_path), "data", "shortcuts")
-        with open(os.path.join(folder, file_name), encoding="utf-8") as shortcuts:
+        with open(self.shipped_file(file_name), encoding="utf-8") as shortcuts:
             return json.load(shortcuts)
+
+    # What the overlay must show, as the program itself builds it.
+    def sheet_labels(self, path):
+        """What a screen reader reads on the overlay for the shortcut file at path, in order: the texts that
+        `quorvia-shortcuts sheet` prints, read and built by the program's own code for this system."""
+        if not os.access(self.shortcuts_tool, os.X_OK):
+            raise AssertionError(f"{self.shortcuts_tool} is missing: it tells what the overlay must show")
+        done = subprocess.run([self.shortcuts_tool, "sheet", path], capture_output=True, timeout=30,
+                              stdin=subprocess.DEVNULL)
+        if done.returncode != 0:
+            raise AssertionError(f"quorvia-shortcuts sheet {path} ended with status {done.returncode}: "
+                                 f"{done.stderr.decode('utf-8', 'replace')}")
+        return json.loads(done.stdout.decode("utf-8"))
+
+    def shipped_sheet_labels(self, file_name):
+        """What the overlay shows for a shipped shortcut file (data/shortcuts beside the program)."""
+        return self.sheet_labels(self.shipped_file(file_name))
+
+    def entry_labels(self, entry):
+        """What the overlay shows for a shortcut file holding entry, written for the question into a folder of
+        this run that the program does not read."""
+        folder = os.path.join(self.root, "sheets")
+        os.makedirs(folder, exist_ok=True)
+        self._entry_count += 1
+        path = os.path.join(folder, f"entry-{self._entry_count}.json")
+        with open(path, "w", encoding="utf-8") as out:
+            json.dump(entry, out, ensure_ascii=False)
+        return self.sheet_labels(path)
 
 
 def settings_bytes(theme, position, launch_at_startup):

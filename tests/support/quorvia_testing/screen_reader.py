@@ -8,7 +8,7 @@ only single-property reads and whole child lists (GetChildren, answered from one
 
 from gi.repository import Gio, GLib
 
-WAITING_MESSAGE = "Ouvre un logiciel supporté\npour voir ses raccourcis."
+from .constants import CLOSE_BUTTON, SETTINGS_TITLE
 
 _ACCESSIBLE = "org.a11y.atspi.Accessible"
 _ROOT = "/org/a11y/atspi/accessible/root"
@@ -102,16 +102,16 @@ def top_levels(pid):
 
 
 def overlay(pid):
-    """The overlay window: the top-level window that holds the close button "×"."""
+    """The overlay window: the top-level window that holds the close button."""
     for window in top_levels(pid):
-        if window.find("push button", "×") is not None:
+        if window.find("push button", CLOSE_BUTTON) is not None:
             return window
     return None
 
 
 def settings_window(pid):
     for window in top_levels(pid):
-        if window.name == "Paramètres — Quorvia":
+        if window.name == SETTINGS_TITLE:
             return window
     return None
 
@@ -136,26 +136,3 @@ def labels(window, clip=True):
 def overlay_labels(pid, clip=True):
     window = overlay(pid)
     return None if window is None else labels(window, clip)
-
-
-def holds_on(item, platform):
-    """Whether the overlay shows a shortcut item on platform: "platforms" missing, empty or no list of names
-    means everywhere, else only on the systems it names."""
-    platforms = item.get("platforms")
-    if not platforms or not isinstance(platforms, list):
-        return True
-    names = [name for name in platforms if isinstance(name, str)]
-    return not names or platform in names
-
-
-def expected_labels(entry, platform="linux"):
-    """What a screen reader should read on the overlay for a shortcut file's entry, in order, on platform
-    (the virtual desktops of the tests are Linux)."""
-    texts = [entry.get("app_name") or "Application"]
-    for block in entry.get("shortcuts") or []:
-        if isinstance(block, dict):
-            texts.append(block.get("category") or "")
-            for item in block.get("items") or []:
-                if isinstance(item, dict) and holds_on(item, platform):
-                    texts += [item.get("keys") or "", item.get("description") or ""]
-    return texts
