@@ -2,6 +2,7 @@
 #include "fixture_folder.h"
 #include "core/shortcut_file.h"
 #include "core/text.h"
+#include "tests/support/overlay_probe.h"
 #include "tests/support/test_files.h"
 #include "tools/shortcuts/shortcut_file_check.h"
 #include "ui/overlay_window.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -72,7 +72,7 @@ QStringList printed_texts(const Run& run) {
 
 // The texts of `overlay` once it renders the sheet the catalogue builds from `file`, read from its widgets in
 // order: the title, then each category heading, and the keys and description of each row.
-QStringList overlay_texts(OverlayWindow& overlay, const QString& file, const std::string& platform) {
+QStringList overlay_texts_of(OverlayWindow& overlay, const QString& file, const std::string& platform) {
     const auto read = ShortcutFile::read(file.toStdString());
     if (!read || read->names().empty()) {
         return {"<no shortcut file>"};
@@ -82,23 +82,7 @@ QStringList overlay_texts(OverlayWindow& overlay, const QString& file, const std
         return {"<no sheet>"};
     }
     overlay.update_shortcuts(*sheet, OverlayWindow::Reveal::never);
-    QStringList texts{overlay.findChild<QLabel*>("AppTitle")->text()};
-    QLayout* content = overlay.findChild<QWidget*>("ContentHost")->layout();
-    for (int i = 0; i < content->count(); ++i) {
-        QWidget* widget = content->itemAt(i)->widget();
-        if (widget == nullptr) {
-            continue;
-        }
-        if (widget->objectName() == "CategoryTitle") {
-            texts << qobject_cast<QLabel*>(widget)->text();
-            continue;
-        }
-        // A badge whose keys wrap holds break marks; its accessible name gives the keys as written.
-        const auto* badge = widget->findChild<QLabel*>("KeyBadge");
-        texts << (badge->accessibleName().isEmpty() ? badge->text() : badge->accessibleName());
-        texts << widget->findChild<QLabel*>("Description")->text();
-    }
-    return texts;
+    return overlay_texts(overlay);
 }
 
 } // namespace
@@ -244,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QCOMPARE(printed_texts(run), texts);
         OverlayWindow overlay;
-        QCOMPARE(overlay_texts(overlay, dir.filePath("app.json"), platform.toStdString()), texts);
+        QCOMPARE(overlay_texts_of(overlay, dir.filePath("app.json"), platform.toStdString()), texts);
     }
 
     // Every shipped file on both systems: what the tool prints is what the overlay shows.
@@ -258,7 +242,7 @@ private Q_SLOTS:
                 const Run run = run_tool({"sheet", shipped.filePath(name), "--platform", platform});
                 QVERIFY2(run.status == 0, qPrintable(name + ": " + run.err));
                 QCOMPARE(printed_texts(run),
-                         overlay_texts(overlay, shipped.filePath(name), platform.toStdString()));
+                         overlay_texts_of(overlay, shipped.filePath(name), platform.toStdString()));
             }
         }
     }

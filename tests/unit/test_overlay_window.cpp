@@ -1,7 +1,7 @@
 #include "core/sheet_builder.h"
 #include "core/sheet_limits.h"
 #include "offscreen_screen.h"
-#include "overlay_probe.h"
+#include "tests/support/overlay_probe.h"
 #include "shipped_sheets.h"
 #include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"

@@ -1,7 +1,7 @@
 #include "core/sheet_limits.h"
 #include "json_compare.h"
 #include "offscreen_screen.h"
-#include "overlay_probe.h"
+#include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
 #include "tests/support/test_files.h"
 #include "time_limit.h"

@@ -2,7 +2,7 @@
 #include "json_compare.h"
 #include "main/theme_loader.h"
 #include "offscreen_screen.h"
-#include "overlay_probe.h"
+#include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
 #include "shipped_sheets.h"
 #include "tests/support/test_files.h"

@@ -1,5 +1,5 @@
 #include "offscreen_screen.h"
-#include "overlay_probe.h"
+#include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
 #include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
