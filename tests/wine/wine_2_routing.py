@@ -9,13 +9,13 @@ import sys
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
 from quorvia_testing.constants import STEADY
-from wine_scenario import WineScenario, expected_texts
+from wine_scenario import WineScenario
 
 
-def check_reads(s, reference, entry, what):
-    """The rendering the screen is compared with lists the entry's title and first rows, in order."""
+def check_reads(s, reference, file_name, what):
+    """The rendering the screen is compared with lists the file's title and first rows, in order."""
     visible = reference.texts(visible=True)
-    expected = expected_texts(entry)
+    expected = s.expected_texts(file_name)
     s.check(len(visible) >= 7 and visible == expected[:len(visible)], what,
             f"rendering reads {visible!r}\n     file lists {expected[:len(visible)]!r}")
     return visible
@@ -23,8 +23,6 @@ def check_reads(s, reference, entry, what):
 
 def main():
     with WineScenario("wine 2: routing of the application in front") as s:
-        notepad_entry = s.shortcut_entry("notepad.json")
-        code_entry = s.shortcut_entry("vscode.json")
         notepad = s.reference("overlay-dark-notepad.exe")
         code = s.reference("overlay-dark-Code.exe")
         idle = s.reference("overlay-dark-idle")
@@ -40,7 +38,7 @@ def main():
             window, name = s.in_front()
             s.check_equal(window["exe"].lower(), r"c:\windows\system32\notepad.exe",
                           "Windows names C:\\windows\\system32\\notepad.exe as the application in front")
-            rows = check_reads(s, notepad, notepad_entry, "the rendering of notepad.exe's entry reads "
+            rows = check_reads(s, notepad, "notepad.json", "the rendering of notepad.exe's entry reads "
                                "\"Bloc-notes\" and its first rows, as notepad.json lists them")
             s.note(f"the overlay shows {rows[:7]}")
             s.check_equal(rows[0], "Bloc-notes", "its title is \"Bloc-notes\"")
@@ -61,7 +59,7 @@ def main():
 
         with s.part("another application with a shortcut file"):
             s.start_application("Code.exe")
-            check_reads(s, code, code_entry, "the rendering of Code.exe's entry reads its title and first rows")
+            check_reads(s, code, "vscode.json", "the rendering of Code.exe's entry reads its title and first rows")
             s.check_shows(program, code, "Code.exe in front: the overlay shows Visual Studio Code's shortcuts")
 
         with s.part("Wine's shell windows in front"):

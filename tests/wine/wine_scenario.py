@@ -400,6 +400,7 @@ class WineScenario(ScenarioChecks):
         parser.add_argument("--app", required=True, help="the plain window that plays an application")
         parser.add_argument("--references", required=True)
         parser.add_argument("--installer")
+        parser.add_argument("--shortcuts-tool", required=True, help="quorvia-shortcuts.exe beside the DLLs it needs")
         parser.add_argument("--shots", required=True)
         args = parser.parse_args()
         super().__init__(os.path.abspath(args.shots))
@@ -410,6 +411,7 @@ class WineScenario(ScenarioChecks):
         self.app_path = os.path.abspath(args.app)
         self.references = os.path.abspath(args.references)
         self.installer = os.path.abspath(args.installer) if args.installer else None
+        self.shortcuts_tool = os.path.abspath(args.shortcuts_tool)
         self._processes = []
         self._session = None
         self._program_count = 0
@@ -548,13 +550,10 @@ class WineScenario(ScenarioChecks):
         with open(os.path.join(self.folder, "data", "shortcuts", file_name), encoding="utf-8") as shortcuts:
             return json.load(shortcuts)
 
-
-def expected_texts(entry):
-    """What the overlay lists for a shortcut file's entry, in reading order (the close button after the
-    title)."""
-    texts = [entry.get("app_name") or "Application", CLOSE_BUTTON]
-    for block in entry.get("shortcuts") or []:
-        texts.append(block.get("category") or "")
-        for item in block.get("items") or []:
-            texts += [item.get("keys") or "", item.get("description") or ""]
-    return texts
+    def expected_texts(self, file_name):
+        """What the overlay lists for a shipped shortcut file, in reading order, as the Windows program's own
+        code builds it (`quorvia-shortcuts sheet`), with the close button after the title."""
+        path = self.wine.windows_path(os.path.join(self.folder, "data", "shortcuts", file_name))
+        done = self.wine.run(self.shortcuts_tool, "sheet", path, "--platform", "windows", timeout=60)
+        texts = json.loads(done.stdout.decode("utf-8"))
+        return texts[:1] + [CLOSE_BUTTON] + texts[1:]
