@@ -7,17 +7,19 @@
 namespace quorvia {
 
 // One shortcut as the overlay shows it: the keys in one badge, and what they do.
+// Every member has its own initializer, so that a member added later leaves the code that builds rows
+// member by member without a warning and with an empty value.
 struct ShortcutRow {
-    QString keys;
-    QString description;
+    QString keys = {};
+    QString description = {};
 
     bool operator==(const ShortcutRow&) const = default;
 };
 
 // A category heading and its rows, in the file's order.
 struct ShortcutCategory {
-    QString name;
-    std::vector<ShortcutRow> rows;
+    QString name = {};
+    std::vector<ShortcutRow> rows = {};
 
     bool operator==(const ShortcutCategory&) const = default;
 };
@@ -25,8 +27,8 @@ struct ShortcutCategory {
 // What the overlay renders for one application, every text already in the form it is shown in. Built
 // once, when the shortcut file is read, and never changed afterwards.
 struct ShortcutSheet {
-    QString title; // empty when the file names no application
-    std::vector<ShortcutCategory> categories;
+    QString title = {}; // empty when the file names no application
+    std::vector<ShortcutCategory> categories = {};
 
     bool operator==(const ShortcutSheet&) const = default;
 };
