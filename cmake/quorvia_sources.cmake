@@ -8,6 +8,7 @@ set(QUORVIA_LAYER_core
     core/app_detector.cpp core/app_detector.h
     core/app_root.cpp core/app_root.h
     core/config_manager.cpp core/config_manager.h
+    core/environment.h
     core/file_system.h
     core/folder_events.h
     core/folder_snapshot.cpp core/folder_snapshot.h
@@ -33,8 +34,10 @@ set(QUORVIA_LAYER_core
     core/theme.cpp core/theme.h
     core/window_position.cpp core/window_position.h)
 # The few file-system calls that differ between systems.
-set(QUORVIA_LAYER_core_posix core/posix/file_system_posix.cpp core/posix/folder_events_inotify.cpp)
-set(QUORVIA_LAYER_core_win32 core/win32/file_system_win32.cpp core/win32/folder_events_win32.cpp)
+set(QUORVIA_LAYER_core_posix
+    core/posix/environment_posix.cpp core/posix/file_system_posix.cpp core/posix/folder_events_inotify.cpp)
+set(QUORVIA_LAYER_core_win32
+    core/win32/environment_win32.cpp core/win32/file_system_win32.cpp core/win32/folder_events_win32.cpp)
 
 set(QUORVIA_LAYER_platform_linux
     platform/executable_path.h

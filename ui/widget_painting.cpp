@@ -1,5 +1,7 @@
 #include "ui/widget_painting.h"
 
+#include "core/environment.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -11,7 +13,7 @@ void prepare_widget_painting() {
     // column and repaints them all when it is shown, so that walk grows with the square of the rows (at
     // 3,000 rows it was a third of a rendering). Every widget of the program is placed by a layout, none
     // overlaps a sibling, so the walk never finds anything to spare. Qt reads this once, at its first paint.
-    if (!qEnvironmentVariableIsSet("QT_NO_SUBTRACTOPAQUESIBLINGS")) {
+    if (environment_text("QT_NO_SUBTRACTOPAQUESIBLINGS").empty()) {
         qputenv("QT_NO_SUBTRACTOPAQUESIBLINGS", QByteArrayLiteral("1"));
     }
 }

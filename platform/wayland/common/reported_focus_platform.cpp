@@ -1,12 +1,11 @@
 #include "platform/wayland/common/reported_focus_platform.h"
 
+#include "core/environment.h"
 #include "platform/linux/proc_executable_name.h"
 #include "platform/x11/x11_foreground_platform.h"
 #include "platform/xdg/app_id_names.h"
 
 #include <QTimer>
-
-#include <cstdlib>
 
 #include <unistd.h>
 
@@ -91,8 +90,7 @@ void ReportedFocusPlatform::watch_silence(std::function<void()> silent) {
 ForegroundPlatform* ReportedFocusPlatform::_x11() {
     if (!_x11_tried) {
         _x11_tried = true;
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display) {
+        if (!environment_text("DISPLAY").empty()) {
             _x11_platform = std::make_unique<X11ForegroundPlatform>();
             // The X server's own notices, for what is followed there.
             _x11_platform->watch_changes(_changed);
