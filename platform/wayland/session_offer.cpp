@@ -49,6 +49,7 @@ SessionOffer SessionOffer::from_environment() {
     offer.hyprland_signature = environment_text("HYPRLAND_INSTANCE_SIGNATURE");
     offer.runtime_dir = environment_text("XDG_RUNTIME_DIR");
     offer.wayland_display = environment_text("WAYLAND_DISPLAY");
+    offer.forced = backend_choice(environment_text(backend_variable), linux_backend_names).forced;
     find_hyprland_folder(offer);
     std::error_code error;
     const bool has_bus = !environment_text("DBUS_SESSION_BUS_ADDRESS").empty() ||

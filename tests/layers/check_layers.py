@@ -35,7 +35,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 JSON_HEADERS = ("nlohmann/",)
 # The only places that read the environment, and the only ones that read /proc.
 ENVIRONMENT_FILES = ("core/posix/environment_posix.cpp", "core/win32/environment_win32.cpp")
-PROC_FILES = ("platform/linux/proc_executable_name.cpp", "platform/linux/executable_path_linux.cpp")
+PROC_FILES = ("platform/linux/proc_process_platform.cpp", "platform/linux/executable_path_linux.cpp")
 ENVIRONMENT_READ = re.compile(r"(?<![\w.>])(?:std::)?(?:secure_getenv|_?w?getenv(?:_s)?|qgetenv|"
                               r"qEnvironmentVariable\w*|GetEnvironmentVariable[AW]?|_?w?environ)\b")
 PROC_PATH = re.compile(r'"/proc(?:/|")')
@@ -384,7 +384,7 @@ def check_one_place(root):
                                 "environment_path (core/environment.h)")
             elif rule == "proc" and path not in PROC_FILES:
                 problems.append(f"{path}:{number}: reads /proc outside the answers to questions about "
-                                "processes (platform/linux/proc_executable_name.cpp)")
+                                "processes (platform/linux/proc_process_platform.cpp)")
     return problems
 
 
