@@ -8,12 +8,15 @@ set(QUORVIA_LAYER_core
     core/app_detector.cpp core/app_detector.h
     core/app_root.cpp core/app_root.h
     core/config_manager.cpp core/config_manager.h
+    core/environment.h
     core/file_system.h
     core/folder_events.h
     core/folder_snapshot.cpp core/folder_snapshot.h
     core/foreground_app.h
     core/foreground_platform.h
+    core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
+    core/process_platform.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
     core/settings_location.cpp core/settings_location.h
@@ -34,14 +37,18 @@ set(QUORVIA_LAYER_core
     core/theme.cpp core/theme.h
     core/window_position.cpp core/window_position.h)
 # The few file-system calls that differ between systems.
-set(QUORVIA_LAYER_core_posix core/posix/file_system_posix.cpp core/posix/folder_events_inotify.cpp)
-set(QUORVIA_LAYER_core_win32 core/win32/file_system_win32.cpp core/win32/folder_events_win32.cpp)
+set(QUORVIA_LAYER_core_posix
+    core/posix/environment_posix.cpp core/posix/file_system_posix.cpp core/posix/folder_events_inotify.cpp)
+set(QUORVIA_LAYER_core_win32
+    core/win32/environment_win32.cpp core/win32/file_system_win32.cpp core/win32/folder_events_win32.cpp)
 
 set(QUORVIA_LAYER_platform_linux
+    platform/backend_choice.cpp platform/backend_choice.h
     platform/executable_path.h
     platform/instance_channel.h
     platform/termination_requests.h
     platform/startup_label.h
+    platform/null_foreground_platform.h
     platform/platform_factory.h
     platform/session_setup.h
     platform/linux/executable_path_linux.cpp
@@ -58,7 +65,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_foreground.cpp platform/wayland/session_foreground.h
     platform/wayland/session_foreground_platform.cpp platform/wayland/session_foreground_platform.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
-    platform/linux/proc_executable_name.cpp platform/linux/proc_executable_name.h
+    platform/linux/proc_process_platform.cpp platform/linux/proc_process_platform.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
     platform/linux/instance_folder.cpp platform/linux/instance_folder.h
     platform/linux/lock_file.cpp platform/linux/lock_file.h
@@ -66,7 +73,9 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/unix_instance_channel.cpp platform/linux/unix_instance_channel.h
     platform/linux/termination_requests_linux.cpp
     platform/wayland/common/bus_call.cpp platform/wayland/common/bus_call.h
+    platform/wayland/common/fresh_answer.cpp platform/wayland/common/fresh_answer.h
     platform/wayland/common/reconnect_schedule.cpp platform/wayland/common/reconnect_schedule.h
+    platform/wayland/common/reported_focus.cpp platform/wayland/common/reported_focus.h
     platform/wayland/common/reported_focus_platform.cpp platform/wayland/common/reported_focus_platform.h
     platform/wayland/common/reported_window.h
     platform/wayland/gnome_shell/gnome_focus_listener.h
@@ -87,12 +96,16 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground.cpp platform/win32/win32_foreground.h
     platform/win32/win32_foreground_hook.cpp platform/win32/win32_foreground_hook.h
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
+    platform/win32/win32_process.cpp platform/win32/win32_process.h
+    platform/win32/win32_process_platform.cpp platform/win32/win32_process_platform.h
     platform/win32/win32_registry.cpp platform/win32/win32_registry.h
     platform/win32/win32_startup_registry.cpp platform/win32/win32_startup_registry.h
     platform/win32/win32_text.cpp platform/win32/win32_text.h)
 set(QUORVIA_LAYER_platform_win32
     ${QUORVIA_LAYER_platform_win32_api}
+    platform/backend_choice.cpp platform/backend_choice.h
     platform/instance_channel.h
+    platform/null_foreground_platform.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h

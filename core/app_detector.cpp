@@ -6,11 +6,13 @@
 
 namespace quorvia {
 
-ActiveAppDetector::ActiveAppDetector(ForegroundPlatform& platform, int interval_ms, QObject* parent)
-    : QObject(parent), _platform(platform), _interval_ms(interval_ms), _own_pid(_platform.own_process_id()),
-      _timer(new QTimer(this)) {
+ActiveAppDetector::ActiveAppDetector(ForegroundPlatform& windows, ProcessPlatform& processes, int interval_ms,
+                                     QObject* parent)
+    : QObject(parent), _windows(windows), _processes(processes), _interval_ms(interval_ms),
+      _own_pid(_processes.own_process_id()), _timer(new QTimer(this)) {
     connect(_timer, &QTimer::timeout, this, &ActiveAppDetector::poll_foreground_process);
-    _platform.watch_changes([this] {
+    _windows.watch_changes([this] {
+        _known_owners.clear();
         if (_running) {
             poll_foreground_process();
         }
@@ -19,7 +21,7 @@ ActiveAppDetector::ActiveAppDetector(ForegroundPlatform& platform, int interval_
 
 ActiveAppDetector::~ActiveAppDetector() {
     // The window system outlives the detector: its notices must not reach a detector that is gone.
-    _platform.watch_changes({});
+    _windows.watch_changes({});
 }
 
 void ActiveAppDetector::start() {
@@ -35,6 +37,8 @@ void ActiveAppDetector::stop() {
 
 void ActiveAppDetector::poll_foreground_process() {
     auto app = _get_foreground_app();
+    _known_owners = std::move(_owners_this_poll);
+    _owners_this_poll.clear();
     if (!app) {
         return;
     }
@@ -50,17 +54,17 @@ void ActiveAppDetector::poll_foreground_process() {
 }
 
 std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
-    const auto window = _platform.foreground_window();
+    const auto window = _windows.foreground_window();
     if (!window) {
         return std::nullopt;
     }
-    const auto pid = _platform.window_process_id(*window);
+    const auto pid = _windows.window_process_id(*window);
     if (pid && *pid == _own_pid) {
         return std::nullopt;
     }
     ForegroundApp app;
     if (pid && *pid > 0) {
-        if (auto name = _platform.process_executable_name(*pid)) {
+        if (auto name = _executable_of(*window, *pid)) {
             app.names.push_back(std::move(*name));
         }
     }
@@ -70,7 +74,7 @@ std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
         }
     }
     // The same name twice says nothing more (a window class often repeats the executable's name).
-    for (auto& name : _platform.window_application_names(*window)) {
+    for (auto& name : _windows.window_application_names(*window)) {
         const std::string lower = unicode_lower(name);
         const bool known = std::any_of(app.names.begin(), app.names.end(), [&](const std::string& other) {
             return unicode_lower(other) == lower;
@@ -87,17 +91,29 @@ std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
 
 // A dialog that a helper process shows for an application (a plug-in's, an extension's) belongs to that
 // application as far as the user is concerned.
-std::optional<std::string> ActiveAppDetector::_owner_executable(ForegroundPlatform::WindowId window) {
-    const auto owner = _platform.window_transient_owner(window);
+std::optional<std::string> ActiveAppDetector::_owner_executable(WindowId window) {
+    const auto owner = _windows.window_transient_owner(window);
     if (!owner || *owner == window) {
         return std::nullopt;
     }
-    const auto pid = _platform.window_process_id(*owner);
-    const auto own = _platform.window_process_id(window);
+    const auto pid = _windows.window_process_id(*owner);
+    const auto own = _windows.window_process_id(window);
     if (!pid || *pid <= 0 || *pid == _own_pid || pid == own) {
         return std::nullopt;
     }
-    return _platform.process_executable_name(*pid);
+    return _executable_of(*owner, *pid);
+}
+
+std::optional<std::string> ActiveAppDetector::_executable_of(WindowId window, ProcessId pid) {
+    const auto known = std::find_if(_known_owners.begin(), _known_owners.end(), [&](const KnownOwner& owner) {
+        return owner.window == window && owner.pid == pid;
+    });
+    auto name =
+        known != _known_owners.end() ? std::optional(known->name) : _processes.process_executable_name(pid);
+    if (name) {
+        _owners_this_poll.push_back({window, pid, *name});
+    }
+    return name;
 }
 
 } // namespace quorvia

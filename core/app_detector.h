@@ -2,6 +2,7 @@
 
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
+#include "core/process_platform.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,8 +18,8 @@ class ActiveAppDetector : public QObject {
     Q_OBJECT
 
 public:
-    explicit ActiveAppDetector(ForegroundPlatform& platform, int interval_ms = 100,
-                               QObject* parent = nullptr);
+    ActiveAppDetector(ForegroundPlatform& windows, ProcessPlatform& processes, int interval_ms = 100,
+                      QObject* parent = nullptr);
     ~ActiveAppDetector() override;
 
     // Polls once at once, then every interval and whenever the window system says the front changed.
@@ -32,14 +33,30 @@ Q_SIGNALS:
     void active_process_changed(const quorvia::ForegroundApp& app);
 
 private:
-    std::optional<ForegroundApp> _get_foreground_app();
-    std::optional<std::string> _owner_executable(ForegroundPlatform::WindowId window);
+    // The executable of a window's owner, as found at the last poll.
+    struct KnownOwner {
+        WindowId window;
+        ProcessId pid = 0;
+        std::string name;
+    };
 
-    ForegroundPlatform& _platform;
+    std::optional<ForegroundApp> _get_foreground_app();
+    std::optional<std::string> _owner_executable(WindowId window);
+    // The executable name of the process that owns `window`.
+    std::optional<std::string> _executable_of(WindowId window, ProcessId pid);
+
+    ForegroundPlatform& _windows;
+    ProcessPlatform& _processes;
     int _interval_ms;
     // The lower-cased names of the last application reported; nothing before the first report.
     std::optional<std::vector<std::string>> _last_process_lower;
-    ForegroundPlatform::ProcessId _own_pid;
+    ProcessId _own_pid;
+    // A window's owner keeps its executable for as long as the window exists (a process that ends or
+    // becomes another program loses its windows, and a compositor reports a new window), so the owners of
+    // the windows asked about at one poll are asked no more at the next one. Forgotten at every notice of
+    // the window system, which says when a window's owner may have changed.
+    std::vector<KnownOwner> _known_owners;
+    std::vector<KnownOwner> _owners_this_poll;
     QTimer* _timer;
     bool _running = false;
 };

@@ -110,10 +110,6 @@ std::int64_t file_clock_now_ns();
 // the link leads to). A failure comes back as the system's own words for it.
 Status write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
-// The value of an environment variable as a path, exactly as the system holds it; nothing when the
-// variable is unset or empty.
-std::optional<std::filesystem::path> environment_path(const char* name);
-
 // Whether `folder` is a folder of the user's own (not a link to one) that no other user may write in: a
 // place where nobody else can have put, replaced or renamed anything. On Windows every existing folder
 // counts, the per-user folders the program uses being private there.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/process_platform.h"
+
+#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,13 +11,23 @@
 
 namespace quorvia {
 
-// What the foreground detector asks of the window system. Nothing here throws: "not available" is an
-// empty optional or an empty list.
+// A window as the window system names it: by its own handle (an X11 window, a Windows HWND), or by the
+// number of a compositor's report of the focused window. A window system that follows a compositor and the
+// X11 desktop beside it tells the two kinds apart by their kind, never by their numbers.
+struct WindowId {
+    enum class Kind : std::uint8_t { handle, report };
+
+    std::uint64_t number = 0;
+    Kind kind = Kind::handle;
+
+    friend auto operator<=>(const WindowId&, const WindowId&) = default;
+};
+
+// What the foreground detector asks of the window system: one implementation per way of following the
+// window in front (X11, a Wayland compositor, Windows). Nothing here throws: "not available" is an empty
+// optional or an empty list.
 class ForegroundPlatform {
 public:
-    using WindowId = std::uint64_t;
-    using ProcessId = std::int64_t;
-
     ForegroundPlatform() = default;
     ForegroundPlatform(const ForegroundPlatform&) = delete;
     ForegroundPlatform& operator=(const ForegroundPlatform&) = delete;
@@ -24,11 +37,6 @@ public:
     virtual std::optional<WindowId> foreground_window() = 0;
     // The id of the local process that owns the window; nothing when no owner can be found.
     virtual std::optional<ProcessId> window_process_id(WindowId window) = 0;
-    // The executable file name of a process, with its suffix, in the system's own bytes (on Linux not
-    // necessarily UTF-8; on Windows UTF-8); nothing when it cannot be read.
-    virtual std::optional<std::string> process_executable_name(ProcessId pid) = 0;
-    // The program's own process id.
-    virtual ProcessId own_process_id() = 0;
     // The window this one is a dialog of (WM_TRANSIENT_FOR on X11, the owner window on Windows).
     virtual std::optional<WindowId> window_transient_owner(WindowId window) = 0;
     // Other names the window system gives the window's application, most specific first (on Wayland the

@@ -1,5 +1,6 @@
 #include "core/settings_location.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 
 namespace quorvia {

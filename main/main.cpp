@@ -59,11 +59,17 @@ int main(int argc, char* argv[]) {
     // Windows may end the process right after this signal at a logout, without returning from the loop.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &instance, &quorvia::SingleInstance::release);
 
+    if (const auto problem = quorvia::forced_backend_problem()) {
+        quorvia::say_on_standard_error(*problem);
+    }
     const auto foreground = quorvia::make_foreground_platform();
+    const auto processes = quorvia::make_process_platform();
     const auto startup = quorvia::make_startup_registry();
-    quorvia::ShellController shell(
-        {*foreground, *startup, root, quorvia::platform_name(), QString::fromUtf8(quorvia::startup_label()),
-         [executable] { return executable ? quorvia::startable_executable(*executable) : std::nullopt; }});
+    const auto startable = [executable] {
+        return executable ? quorvia::startable_executable(*executable) : std::nullopt;
+    };
+    quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
+                                    QString::fromUtf8(quorvia::startup_label()), startable});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

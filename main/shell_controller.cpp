@@ -64,7 +64,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
         }
     });
 
-    _detector = std::make_unique<ActiveAppDetector>(_services.foreground);
+    _detector = std::make_unique<ActiveAppDetector>(_services.foreground, _services.processes);
 
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
     // What the user should know of this desktop, said once on standard error and kept in the tooltip.

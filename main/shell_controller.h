@@ -3,6 +3,7 @@
 #include "core/config_manager.h"
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
+#include "core/process_platform.h"
 #include "core/settings.h"
 #include "core/shortcut_folders_watcher.h"
 #include "core/shortcuts_loader.h"
@@ -28,10 +29,11 @@ class OverlayWindow;
 class SettingsWindow;
 class TrayIconController;
 
-// What the shell takes from its surroundings: main() hands in the real window system and login list,
-// tests hand in fakes and fixture folders.
+// What the shell takes from its surroundings: main() hands in the real window system, processes and login
+// list, tests hand in fakes and fixture folders.
 struct ShellServices {
     ForegroundPlatform& foreground;
+    ProcessPlatform& processes;
     StartupRegistry& startup;
     std::filesystem::path app_root;
     std::string platform_name;                   // "windows" or "linux"

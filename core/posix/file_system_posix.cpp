@@ -1,5 +1,6 @@
 #include "core/file_system.h"
 
+#include "core/environment.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -243,14 +244,6 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         ::close(dir);
     }
     return Status::success();
-}
-
-std::optional<std::filesystem::path> environment_path(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
 }
 
 bool is_private_folder(const std::filesystem::path& folder) {

@@ -1,5 +1,7 @@
 #include "core/file_system.h"
 
+#include "core/environment.h"
+
 #include <QSaveFile>
 #include <QString>
 
@@ -118,15 +120,6 @@ Status write_file_atomically(const std::filesystem::path& target, std::string_vi
         return Status::failure(file.errorString().toStdString());
     }
     return Status::success();
-}
-
-std::optional<std::filesystem::path> environment_path(const char* name) {
-    // The wide form: the ANSI one cannot hold a user name outside the code page.
-    const wchar_t* value = _wgetenv(std::filesystem::path(name).wstring().c_str());
-    if (value == nullptr || *value == L'\0') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
 }
 
 bool is_private_folder(const std::filesystem::path& folder) {

@@ -1,5 +1,6 @@
 #include "platform/linux/instance_folder.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 
 #include <cerrno>

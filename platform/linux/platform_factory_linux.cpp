@@ -1,5 +1,7 @@
 #include "platform/platform_factory.h"
 
+#include "core/environment.h"
+#include "platform/linux/proc_process_platform.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/xdg/xdg_startup_registry.h"
 
@@ -9,8 +11,16 @@ std::unique_ptr<ForegroundPlatform> make_foreground_platform() {
     return std::make_unique<SessionForegroundPlatform>(SessionOffer::from_environment());
 }
 
+std::unique_ptr<ProcessPlatform> make_process_platform() {
+    return std::make_unique<ProcProcessPlatform>();
+}
+
 std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<XdgStartupRegistry>();
+}
+
+std::optional<std::string> forced_backend_problem() {
+    return backend_choice(environment_text(backend_variable), linux_backend_names).problem;
 }
 
 const char* platform_name() {

@@ -1,36 +1,29 @@
 #include "platform/session_setup.h"
 
+#include "core/environment.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <string_view>
 
 namespace quorvia {
-namespace {
-
-std::string_view variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string_view(value) : std::string_view();
-}
-
-} // namespace
 
 void prepare_gui_session() {
     // A native Wayland client cannot place or move its own windows, so the overlay could neither open
     // at its saved place nor be dragged; XWayland can do both.
-    if (!variable("DISPLAY").empty() && variable("QT_QPA_PLATFORM").empty()) {
+    if (!environment_text("DISPLAY").empty() && environment_text("QT_QPA_PLATFORM").empty()) {
         setenv("QT_QPA_PLATFORM", "xcb", 0);
     }
 }
 
 std::optional<std::string> display_problem() {
-    const std::string_view platform = variable("QT_QPA_PLATFORM");
-    const std::string_view display = variable("DISPLAY");
+    const std::string platform = environment_text("QT_QPA_PLATFORM");
+    const std::string display = environment_text("DISPLAY");
     if (!platform.empty() && !platform.starts_with("xcb")) {
         return std::nullopt; // offscreen, a native Wayland session: Qt checks those itself
     }
     if (display.empty()) {
-        if (platform.empty() && !variable("WAYLAND_DISPLAY").empty()) {
+        if (platform.empty() && !environment_text("WAYLAND_DISPLAY").empty()) {
             return std::nullopt; // Qt's own choice, a native Wayland window
         }
         return std::string(platform.empty() ? "aucun écran n'est indiqué (ni DISPLAY ni WAYLAND_DISPLAY)"
@@ -42,13 +35,12 @@ std::optional<std::string> display_problem() {
     if (error == 0) {
         return std::nullopt;
     }
-    return "l'écran X11 « " + std::string(display) + " » (DISPLAY) ne répond pas";
+    return "l'écran X11 « " + display + " » (DISPLAY) ne répond pas";
 }
 
 std::string desktop_session_key() {
-    return "session=" + std::string(variable("XDG_SESSION_ID")) +
-           ";display=" + std::string(variable("DISPLAY")) +
-           ";wayland=" + std::string(variable("WAYLAND_DISPLAY"));
+    return "session=" + environment_text("XDG_SESSION_ID") + ";display=" + environment_text("DISPLAY") +
+           ";wayland=" + environment_text("WAYLAND_DISPLAY");
 }
 
 } // namespace quorvia

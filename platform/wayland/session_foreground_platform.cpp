@@ -1,5 +1,8 @@
 #include "platform/wayland/session_foreground_platform.h"
 
+#include "core/environment.h"
+#include "platform/null_foreground_platform.h"
+#include "platform/wayland/common/reported_focus_platform.h"
 #include "platform/wayland/gnome_shell/gnome_shell_foreground_platform.h"
 #include "platform/wayland/hyprland_ipc/hyprland_foreground_platform.h"
 #include "platform/wayland/kwin/kwin_foreground_platform.h"
@@ -13,36 +16,23 @@
 
 namespace quorvia {
 
+namespace {
+
+// The X11 desktop of Xwayland beside a compositor, when the session has one.
+std::unique_ptr<ForegroundPlatform> x11_beside_compositor() {
+    if (environment_text("DISPLAY").empty()) {
+        return std::make_unique<NullForegroundPlatform>();
+    }
+    return std::make_unique<X11ForegroundPlatform>();
+}
+
+} // namespace
+
 SessionForegroundPlatform::SessionForegroundPlatform(SessionOffer offer) : _offer(std::move(offer)) {
     _choose();
 }
 
 SessionForegroundPlatform::~SessionForegroundPlatform() = default;
-
-std::optional<ForegroundPlatform::WindowId> SessionForegroundPlatform::foreground_window() {
-    return _current->foreground_window();
-}
-
-std::optional<ForegroundPlatform::ProcessId> SessionForegroundPlatform::window_process_id(WindowId window) {
-    return _current->window_process_id(window);
-}
-
-std::optional<std::string> SessionForegroundPlatform::process_executable_name(ProcessId pid) {
-    return _current->process_executable_name(pid);
-}
-
-ForegroundPlatform::ProcessId SessionForegroundPlatform::own_process_id() {
-    return _current->own_process_id();
-}
-
-std::optional<ForegroundPlatform::WindowId>
-SessionForegroundPlatform::window_transient_owner(WindowId window) {
-    return _current->window_transient_owner(window);
-}
-
-std::vector<std::string> SessionForegroundPlatform::window_application_names(WindowId window) {
-    return _current->window_application_names(window);
-}
 
 void SessionForegroundPlatform::watch_changes(std::function<void()> changed) {
     _changed = std::move(changed);
@@ -92,7 +82,7 @@ void SessionForegroundPlatform::_choose() {
 }
 
 std::unique_ptr<ForegroundPlatform> SessionForegroundPlatform::_make(ForegroundBackend backend) {
-    std::unique_ptr<ReportedFocusPlatform> compositor;
+    std::unique_ptr<ReportedFocus> compositor;
     switch (backend) {
     case ForegroundBackend::sway:
         compositor = std::make_unique<SwayForegroundPlatform>(_offer.swaysock);
@@ -109,10 +99,13 @@ std::unique_ptr<ForegroundPlatform> SessionForegroundPlatform::_make(ForegroundB
     case ForegroundBackend::x11:
         _compositor = nullptr;
         return std::make_unique<X11ForegroundPlatform>();
+    case ForegroundBackend::none:
+        _compositor = nullptr;
+        return std::make_unique<NullForegroundPlatform>();
     }
     compositor->watch_silence([this, backend] { _on_silence(backend); });
     _compositor = compositor.get();
-    return compositor;
+    return std::make_unique<ReportedFocusPlatform>(std::move(compositor), x11_beside_compositor());
 }
 
 void SessionForegroundPlatform::_on_silence(ForegroundBackend backend) {
@@ -128,6 +121,7 @@ void SessionForegroundPlatform::_on_silence(ForegroundBackend backend) {
         break;
     case ForegroundBackend::gnome_shell:
     case ForegroundBackend::x11:
+    case ForegroundBackend::none:
         return;
     }
     _choose();

@@ -1,19 +1,14 @@
 #include "platform/wayland/session_offer.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 namespace quorvia {
 
 namespace {
-
-std::string variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // One name, not a path: a signature cannot lead out of the folder it is looked up in.
 bool is_plain_name(const std::string& name) {
@@ -50,13 +45,14 @@ void find_hyprland_folder(SessionOffer& offer) {
 
 SessionOffer SessionOffer::from_environment() {
     SessionOffer offer;
-    offer.swaysock = variable("SWAYSOCK");
-    offer.hyprland_signature = variable("HYPRLAND_INSTANCE_SIGNATURE");
-    offer.runtime_dir = variable("XDG_RUNTIME_DIR");
-    offer.wayland_display = variable("WAYLAND_DISPLAY");
+    offer.swaysock = environment_text("SWAYSOCK");
+    offer.hyprland_signature = environment_text("HYPRLAND_INSTANCE_SIGNATURE");
+    offer.runtime_dir = environment_text("XDG_RUNTIME_DIR");
+    offer.wayland_display = environment_text("WAYLAND_DISPLAY");
+    offer.forced = backend_choice(environment_text(backend_variable), linux_backend_names).forced;
     find_hyprland_folder(offer);
     std::error_code error;
-    const bool has_bus = !variable("DBUS_SESSION_BUS_ADDRESS").empty() ||
+    const bool has_bus = !environment_text("DBUS_SESSION_BUS_ADDRESS").empty() ||
                          (!offer.runtime_dir.empty() &&
                           std::filesystem::exists(std::filesystem::path(offer.runtime_dir) / "bus", error));
     offer.bus_known = !has_bus;

@@ -1,8 +1,24 @@
 #pragma once
 
+#include "platform/backend_choice.h"
+
+#include <array>
+#include <optional>
 #include <string>
 
 namespace quorvia {
+
+enum class ForegroundBackend { sway, hyprland, kwin, gnome_shell, x11, none };
+
+// The values of QUORVIA_BACKEND on Linux.
+inline constexpr std::array<BackendName<ForegroundBackend>, 6> linux_backend_names{{
+    {"x11", ForegroundBackend::x11},
+    {"sway", ForegroundBackend::sway},
+    {"hyprland", ForegroundBackend::hyprland},
+    {"kwin", ForegroundBackend::kwin},
+    {"gnome", ForegroundBackend::gnome_shell},
+    {"none", ForegroundBackend::none},
+}};
 
 // What the desktop session offers for following the window in front: the compositors' sockets from the
 // environment, and, on a Wayland session, who is on the session bus once the bus has said so. It grows as
@@ -17,6 +33,8 @@ struct SessionOffer {
     bool hyprland_folder_shared = false;
     std::string runtime_dir;     // $XDG_RUNTIME_DIR
     std::string wayland_display; // $WAYLAND_DISPLAY
+    // The back-end the user forces ($QUORVIA_BACKEND); nothing when the program chooses.
+    std::optional<ForegroundBackend> forced;
 
     // Whether a session bus has said who is on it; also set when there is no bus to ask (nobody then).
     bool bus_known = false;

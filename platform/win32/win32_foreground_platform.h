@@ -10,14 +10,12 @@ namespace win32 {
 class ForegroundHook;
 }
 
-// The foreground detector's view of Windows: the Win32 foreground window and process queries, with
-// names handed on as UTF-8.
+// The foreground detector's view of Windows' windows: the Win32 foreground window, its owner's process id
+// and the window that owns it, and the system's notice of a new foreground window.
 class Win32ForegroundPlatform final : public ForegroundPlatform {
 public:
     std::optional<WindowId> foreground_window() override;
     std::optional<ProcessId> window_process_id(WindowId window) override;
-    std::optional<std::string> process_executable_name(ProcessId pid) override;
-    ProcessId own_process_id() override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     void watch_changes(std::function<void()> changed) override;

@@ -1,7 +1,6 @@
 #include "platform/x11/x11_foreground_platform.h"
 
 #include "core/text.h"
-#include "platform/linux/proc_executable_name.h"
 #include "platform/x11/x11_window_reader.h"
 #include "platform/x11/xcb_property_reply.h"
 
@@ -9,11 +8,21 @@
 
 #include <xcb/xcb.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 
 namespace quorvia {
+
+namespace {
+
+WindowId handle_of(xcb_window_t window) {
+    return WindowId{window, WindowId::Kind::handle};
+}
+
+std::optional<WindowId> handle_of(const std::optional<xcb_window_t>& window) {
+    return window ? std::optional(handle_of(*window)) : std::nullopt;
+}
+
+} // namespace
 
 X11ForegroundPlatform::X11ForegroundPlatform(const std::string& display_name) {
     int screen_number = 0;
@@ -46,7 +55,7 @@ X11ForegroundPlatform::~X11ForegroundPlatform() {
     }
 }
 
-std::optional<ForegroundPlatform::WindowId> X11ForegroundPlatform::foreground_window() {
+std::optional<WindowId> X11ForegroundPlatform::foreground_window() {
     if (!_connected()) {
         return std::nullopt;
     }
@@ -55,7 +64,7 @@ std::optional<ForegroundPlatform::WindowId> X11ForegroundPlatform::foreground_wi
         return std::nullopt;
     }
     if (_front_known) {
-        return _front;
+        return handle_of(_front);
     }
     if (!_wm_publishes_active_window) {
         const auto support = _reader->wm_support();
@@ -72,63 +81,36 @@ std::optional<ForegroundPlatform::WindowId> X11ForegroundPlatform::foreground_wi
             }
             _front_known = true;
             _front = active->window;
-            return _front;
+            return handle_of(_front);
         }
     }
     // Nothing tells when the input focus moves, so this answer is never kept.
     const auto focused = _reader->focused_client(_wm_check_window != XCB_WINDOW_NONE);
-    return focused.failed ? std::nullopt : focused.window;
+    return focused.failed ? std::nullopt : handle_of(focused.window);
 }
 
-std::optional<ForegroundPlatform::ProcessId> X11ForegroundPlatform::window_process_id(WindowId window) {
-    if (!_connected() || window == XCB_WINDOW_NONE || window > UINT32_MAX || window == _root) {
+std::optional<ProcessId> X11ForegroundPlatform::window_process_id(WindowId window) {
+    const auto handle = _handle(window);
+    if (!_connected() || !handle) {
         return std::nullopt;
     }
     _drain_events();
     if (!_connected()) {
         return std::nullopt;
     }
-    Watched& watched = _watch(static_cast<Window>(window));
+    Watched& watched = _watch(*handle);
     if (!watched.pid) {
         watched.pid = _reader->owner(watched.window);
     }
     return watched.pid;
 }
 
-std::optional<std::string> X11ForegroundPlatform::process_executable_name(ProcessId pid) {
-    if (pid <= 0) {
+std::optional<WindowId> X11ForegroundPlatform::window_transient_owner(WindowId window) {
+    const auto handle = _handle(window);
+    if (!_connected() || !handle) {
         return std::nullopt;
     }
-    // The owner of a watched window keeps its executable for as long as that window exists: a process that
-    // ends, or executes another program, loses its X connection and with it its windows.
-    Watched* owner = nullptr;
-    for (Watched& watched : _watched) {
-        if (watched.window != XCB_WINDOW_NONE && watched.pid == pid) {
-            if (watched.name) {
-                return watched.name;
-            }
-            owner = &watched;
-        }
-    }
-    auto name = proc_executable_name(pid);
-    if (!name) {
-        return std::nullopt;
-    }
-    if (owner) {
-        owner->name = name;
-    }
-    return name;
-}
-
-ForegroundPlatform::ProcessId X11ForegroundPlatform::own_process_id() {
-    return getpid();
-}
-
-std::optional<ForegroundPlatform::WindowId> X11ForegroundPlatform::window_transient_owner(WindowId window) {
-    if (!_connected() || window == XCB_WINDOW_NONE || window > UINT32_MAX || window == _root) {
-        return std::nullopt;
-    }
-    Watched& watched = _watch(static_cast<Window>(window));
+    Watched& watched = _watch(*handle);
     if (!watched.transient_known) {
         const auto read = _reader->transient_for(watched.window);
         if (read.failed) {
@@ -137,17 +119,15 @@ std::optional<ForegroundPlatform::WindowId> X11ForegroundPlatform::window_transi
         watched.transient_known = true;
         watched.transient_for = read.window;
     }
-    if (!watched.transient_for) {
-        return std::nullopt;
-    }
-    return static_cast<WindowId>(*watched.transient_for);
+    return handle_of(watched.transient_for);
 }
 
 std::vector<std::string> X11ForegroundPlatform::window_application_names(WindowId window) {
-    if (!_connected() || window == XCB_WINDOW_NONE || window > UINT32_MAX || window == _root) {
+    const auto handle = _handle(window);
+    if (!_connected() || !handle) {
         return {};
     }
-    Watched& watched = _watch(static_cast<Window>(window));
+    Watched& watched = _watch(*handle);
     if (!watched.class_names) {
         auto read = _reader->class_names(watched.window);
         if (!read) {
@@ -186,6 +166,14 @@ void X11ForegroundPlatform::_on_readable() {
             break;
         }
     }
+}
+
+std::optional<X11ForegroundPlatform::Window> X11ForegroundPlatform::_handle(WindowId window) const {
+    if (window.kind != WindowId::Kind::handle || window.number == XCB_WINDOW_NONE ||
+        window.number > UINT32_MAX || window.number == _root) {
+        return std::nullopt;
+    }
+    return static_cast<Window>(window.number);
 }
 
 bool X11ForegroundPlatform::_connected() {
@@ -242,7 +230,6 @@ bool X11ForegroundPlatform::_forget_property(Window window, std::uint32_t proper
             watched.class_names.reset();
         } else if (property == _reader->atoms().net_wm_pid) {
             watched.pid.reset();
-            watched.name.reset();
         } else {
             continue; // a title, an icon: nothing read here
         }

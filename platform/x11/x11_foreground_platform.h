@@ -16,13 +16,12 @@ namespace quorvia {
 
 class X11WindowReader;
 
-// The window in front and its owner on an X11 desktop, through a connection of its own to the X server,
-// and the executable name from /proc. Without a display, or once the connection has broken, it finds no
-// window and no owner.
+// The window in front and its owner on an X11 desktop, through a connection of its own to the X server.
+// Without a display, or once the connection has broken, it finds no window and no owner.
 //
 // An idle poll costs no round trip: the root window's property changes are watched, so the window in front
-// is read again only after _NET_ACTIVE_WINDOW (or the window manager) has changed, and the owner of a window,
-// whose dialog it is and the owner's executable name only when the window changes or is destroyed. The same
+// is read again only after _NET_ACTIVE_WINDOW (or the window manager) has changed, and the owner of a window
+// and whose dialog it is only when the window changes or is destroyed. The same
 // property changes, read from the connection as soon as they arrive, are the notice that the front changed.
 // A watched window's WM_TRANSIENT_FOR, WM_CLASS or _NET_WM_PID that changes is forgotten and read again,
 // and the change is a notice too: a program may set them after its window was first seen.
@@ -37,8 +36,6 @@ public:
 
     std::optional<WindowId> foreground_window() override;
     std::optional<ProcessId> window_process_id(WindowId window) override;
-    std::optional<std::string> process_executable_name(ProcessId pid) override;
-    ProcessId own_process_id() override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     // Needs a Qt event loop: the connection is watched with a socket notifier.
@@ -52,7 +49,6 @@ private:
     struct Watched {
         Window window = 0;
         std::optional<ProcessId> pid;
-        std::optional<std::string> name; // the executable of `pid`
         bool transient_known = false;
         std::optional<Window> transient_for;
         std::optional<std::vector<std::string>> class_names;
@@ -71,6 +67,8 @@ private:
     void _forget(Watched& watched);
     // Forgets what was read of a watched window's property that changed; true when something was.
     bool _forget_property(Window window, std::uint32_t property);
+    // The X11 window `window` names; nothing for the root, for no window, and for what is not a handle.
+    std::optional<Window> _handle(WindowId window) const;
 
     xcb_connection_t* _connection = nullptr;
     Window _root = 0;

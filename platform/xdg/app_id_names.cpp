@@ -1,10 +1,10 @@
 #include "platform/xdg/app_id_names.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <iterator>
 #include <sstream>
 
@@ -166,7 +166,8 @@ std::vector<std::filesystem::path> xdg_data_folders(const char* data_home, const
 }
 
 std::vector<std::filesystem::path> xdg_data_folders() {
-    return xdg_data_folders(std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"));
+    return xdg_data_folders(environment_text("XDG_DATA_HOME").c_str(),
+                            environment_text("XDG_DATA_DIRS").c_str(), environment_text("HOME").c_str());
 }
 
 std::optional<std::string> desktop_entry_exec(std::string_view entry_text) {

@@ -1,5 +1,6 @@
 #include "platform/xdg/xdg_startup_registry.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 #include "core/text.h"
 #include "platform/xdg/desktop_entry.h"

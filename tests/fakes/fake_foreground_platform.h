@@ -7,24 +7,18 @@
 namespace quorvia {
 
 // A window system that tests can arrange: which window is in front, who owns it, whose dialog it is,
-// what each process is called, and when it says the front changed. A process without a name behaves
-// like one that is gone or cannot be read.
+// the names it gives, when it says the front changed and what it tells the user.
 class FakeForegroundPlatform : public ForegroundPlatform {
 public:
-    static constexpr ProcessId own_pid = 4242;
-
     std::optional<WindowId> front;
     std::map<WindowId, ProcessId> owners;
     std::map<WindowId, WindowId> transient_for;
     std::map<WindowId, std::vector<std::string>> application_names;
-    std::map<ProcessId, std::string> names;
-    int queries = 0;
 
     // Puts a new window of that process in front and returns it.
-    WindowId bring_to_front(ProcessId pid, const std::string& name) {
-        const WindowId window = next_window++;
+    WindowId bring_to_front(ProcessId pid) {
+        const WindowId window{next_window++};
         owners[window] = pid;
-        names[pid] = name;
         front = window;
         return window;
     }
@@ -36,21 +30,18 @@ public:
         }
     }
 
-    std::optional<WindowId> foreground_window() override {
-        ++queries;
-        return front;
+    // Says something to the user, as a window system that learns what it can follow does.
+    void say(const std::string& sentence) {
+        if (noticed) {
+            noticed(sentence);
+        }
     }
+
+    std::optional<WindowId> foreground_window() override { return front; }
     std::optional<ProcessId> window_process_id(WindowId window) override {
-        ++queries;
         const auto it = owners.find(window);
         return it == owners.end() ? std::nullopt : std::optional(it->second);
     }
-    std::optional<std::string> process_executable_name(ProcessId pid) override {
-        ++queries;
-        const auto it = names.find(pid);
-        return it == names.end() ? std::nullopt : std::optional(it->second);
-    }
-    ProcessId own_process_id() override { return own_pid; }
     std::optional<WindowId> window_transient_owner(WindowId window) override {
         const auto it = transient_for.find(window);
         return it == transient_for.end() ? std::nullopt : std::optional(it->second);
@@ -64,18 +55,11 @@ public:
         noticed = std::move(notice);
     }
 
-    // Says something to the user, as a window system that learns what it can follow does.
-    void say(const std::string& sentence) {
-        if (noticed) {
-            noticed(sentence);
-        }
-    }
-
     std::function<void()> changed;
     std::function<void(const std::string&)> noticed;
 
 private:
-    WindowId next_window = 1;
+    std::uint64_t next_window = 1;
 };
 
 } // namespace quorvia

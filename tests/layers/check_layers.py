@@ -17,6 +17,8 @@ D-Bus call, Qt's waitFor*, a poll with a time-out, a sleep); what may wait is li
 WAITING_ALLOWED.
 Messages: every line the program writes on standard error goes through say_on_standard_error
 (core/standard_error.h), so that all of them have one form; nothing else writes there.
+One place each: the environment is read only by environment_text and environment_path (core/environment.h),
+and /proc only by the answers to questions about processes (the executable of a process, the program's own).
 
 Prints the include graph between folders (--graph) and exits 1 when a rule is broken."""
 
@@ -33,6 +35,12 @@ READER_FILES = ("core/posix/file_system_posix.cpp", "core/win32/file_system_win3
 READER_RULE_FOLDERS = LAYERS + ("tools",)
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 JSON_HEADERS = ("nlohmann/",)
+# The only places that read the environment, and the only ones that read /proc.
+ENVIRONMENT_FILES = ("core/posix/environment_posix.cpp", "core/win32/environment_win32.cpp")
+PROC_FILES = ("platform/linux/proc_process_platform.cpp", "platform/linux/executable_path_linux.cpp")
+ENVIRONMENT_READ = re.compile(r"(?<![\w.>])(?:std::)?(?:secure_getenv|_?w?getenv(?:_s)?|qgetenv|"
+                              r"qEnvironmentVariable\w*|GetEnvironmentVariable[AW]?|_?w?environ)\b")
+PROC_PATH = re.compile(r'"/proc(?:/|")')
 # Headers of other platforms' system interfaces: a layer that includes one holds a platform implementation.
 SYSTEM_PLATFORM_HEADERS = ("xcb/", "X11/", "windows.h", "wayland-", "QtDBus", "QDBus")
 
@@ -343,6 +351,64 @@ def check_file_reads(root):
     return problems
 
 
+def strip_comments(text):
+    """The code without its comments, string literals kept."""
+    token = re.compile(r'R"(\w*)\((?:.|\n)*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*(?:.|\n)*?\*/')
+    return token.sub(lambda found: "" if found.group(0).startswith("/") else found.group(0), text)
+
+
+ONE_PLACE_SAMPLES = [
+    ('const char* value = std::getenv("HOME");', "environment"),
+    ('if (!qEnvironmentVariableIsSet("X")) {}', "environment"),
+    ('const QByteArray display = qgetenv("DISPLAY");', "environment"),
+    ('const wchar_t* value = _wgetenv(name);', "environment"),
+    ('GetEnvironmentVariableW(L"APPDATA", buffer, size);', "environment"),
+    ('const auto home = environment_path("HOME");', None),
+    ('setenv("QT_QPA_PLATFORM", "xcb", 0);', None),
+    ('read_symlink("/proc/" + std::to_string(pid) + "/exe", error);', "proc"),
+    ('std::filesystem::path("/proc") / "self";', "proc"),
+    ('// as /proc/PID/exe shows it', None),
+    ('const std::string pointer = "/process_names";', None),
+]
+
+
+def one_place_problems(code):
+    """(line, which rule) of each environment read and each mention of /proc in comment-free code."""
+    found = []
+    for number, line in enumerate(code.splitlines(), 1):
+        if line.lstrip().startswith("#"):
+            continue
+        if ENVIRONMENT_READ.search(strip_comments_and_strings(line)):
+            found.append((number, "environment"))
+        if PROC_PATH.search(line):
+            found.append((number, "proc"))
+    return found
+
+
+def check_one_place_samples():
+    problems = []
+    for sample, rule in ONE_PLACE_SAMPLES:
+        found = [which for _, which in one_place_problems(strip_comments(sample))]
+        if found != ([rule] if rule else []):
+            problems.append(f"check_layers: the one-place rule gives {found} for: {sample}")
+    return problems
+
+
+def check_one_place(root):
+    problems = []
+    for path in sorted(project_files(root, READER_RULE_FOLDERS)):
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            code = strip_comments(source.read())
+        for number, rule in one_place_problems(code):
+            if rule == "environment" and path not in ENVIRONMENT_FILES:
+                problems.append(f"{path}:{number}: reads the environment: use environment_text or "
+                                "environment_path (core/environment.h)")
+            elif rule == "proc" and path not in PROC_FILES:
+                problems.append(f"{path}:{number}: reads /proc outside the answers to questions about "
+                                "processes (platform/linux/proc_process_platform.cpp)")
+    return problems
+
+
 def print_graph(tree):
     edges = {}
     for path in tree.files:
@@ -364,7 +430,8 @@ def main():
     if args.graph:
         print_graph(tree)
     problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
-                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree))
+                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree)
+                + check_one_place_samples() + check_one_place(tree.root))
     for problem in problems:
         print(problem)
     print(f"check_layers: {len(tree.files)} files, {len(problems)} problems")

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/config_manager.h"
-#include "fake_foreground_platform.h"
+#include "fake_desktop.h"
 #include "json_compare.h"
 #include "fake_startup_registry.h"
 #include "main/shell_controller.h"
@@ -17,15 +17,14 @@
 #include <memory>
 #include <optional>
 
-// A started shell over a fixture application root, a fake window system and a fake login list,
+// A started shell over a fixture application root, a fake desktop and a fake login list,
 // with the settings file in a private APPDATA.
 struct ShellFixture {
     static inline const std::filesystem::path program = "/opt/quorvia/bin/quorvia";
 
     QTemporaryDir root;
     QTemporaryDir appdata;
-    std::unique_ptr<quorvia::FakeForegroundPlatform> windows =
-        std::make_unique<quorvia::FakeForegroundPlatform>();
+    quorvia::FakeDesktop desktop;
     quorvia::FakeStartupRegistry registry;
     std::unique_ptr<quorvia::ConfigManager> config;
     std::unique_ptr<quorvia::ShellController> shell;
@@ -65,9 +64,10 @@ struct ShellFixture {
         if (!config) {
             config = std::make_unique<quorvia::ConfigManager>();
         }
-        shell = std::make_unique<quorvia::ShellController>(quorvia::ShellServices{
-            *windows, registry, root.path().toStdString(), "windows", kWindowsStartupLabel,
-            [] { return std::optional<std::filesystem::path>(program); }});
+        shell = std::make_unique<quorvia::ShellController>(
+            quorvia::ShellServices{desktop.windows, desktop.processes, registry, root.path().toStdString(),
+                                   "windows", kWindowsStartupLabel,
+                                   [] { return std::optional<std::filesystem::path>(program); }});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

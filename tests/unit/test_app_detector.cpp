@@ -1,5 +1,5 @@
 #include "core/app_detector.h"
-#include "fake_foreground_platform.h"
+#include "fake_desktop.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -9,7 +9,7 @@ using namespace quorvia;
 class AppDetectorTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeForegroundPlatform> _windows;
+    std::unique_ptr<FakeDesktop> _desktop;
     std::unique_ptr<ActiveAppDetector> _detector;
     std::unique_ptr<QSignalSpy> _reports;
 
@@ -30,96 +30,97 @@ class AppDetectorTest : public QObject {
         // One detector listens to a window system at a time: the old one stops listening as it goes.
         _reports.reset();
         _detector.reset();
-        _detector = std::make_unique<ActiveAppDetector>(*_windows, interval_ms);
+        _detector = std::make_unique<ActiveAppDetector>(_desktop->windows, _desktop->processes, interval_ms);
         _reports = std::make_unique<QSignalSpy>(_detector.get(), &ActiveAppDetector::active_process_changed);
     }
 
 private Q_SLOTS:
     void init() {
-        _windows = std::make_unique<FakeForegroundPlatform>();
+        _desktop = std::make_unique<FakeDesktop>();
         make_detector(100);
     }
 
     void cleanup() {
         _reports.reset();
         _detector.reset();
-        _windows.reset();
+        _desktop.reset();
     }
 
     void first_poll_reports_synchronously_inside_start() {
-        _windows->bring_to_front(10, "Anything.EXE");
+        _desktop->bring_to_front(10, "Anything.EXE");
         _detector->start();
         QCOMPARE(reported(), QStringList{"Anything.EXE"});
         _detector->stop();
     }
 
     void changes_are_reported_once_with_the_name_as_given() {
-        _windows->bring_to_front(10, "notepad.exe");
+        _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();
-        _windows->bring_to_front(10, "notepad.exe"); // another window of the same process
+        _desktop->bring_to_front(10, "notepad.exe"); // another window of the same process
         _detector->poll_foreground_process();
-        _windows->bring_to_front(11, "notepad.exe"); // another instance
+        _desktop->bring_to_front(11, "notepad.exe"); // another instance
         _detector->poll_foreground_process();
-        _windows->bring_to_front(12, "NOTEPAD.EXE"); // only the case differs
+        _desktop->bring_to_front(12, "NOTEPAD.EXE"); // only the case differs
         _detector->poll_foreground_process();
-        _windows->bring_to_front(13, "inconnu.exe");
+        _desktop->bring_to_front(13, "inconnu.exe");
         _detector->poll_foreground_process();
-        _windows->bring_to_front(10, "notepad.exe");
+        _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();
         QCOMPARE(reported(), (QStringList{"notepad.exe", "inconnu.exe", "notepad.exe"}));
     }
 
     void own_windows_and_unresolved_polls_report_nothing() {
-        _windows->bring_to_front(10, "notepad.exe");
+        _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();
 
-        _windows->bring_to_front(FakeForegroundPlatform::own_pid, "quorvia");
+        _desktop->bring_to_front(FakeProcessPlatform::own_pid, "quorvia");
         _detector->poll_foreground_process();
-        _windows->front.reset(); // no window in front
+        _desktop->windows.front.reset(); // no window in front
         _detector->poll_foreground_process();
-        _windows->bring_to_front(20, "gone.exe");
-        _windows->names.erase(20); // the process ended, or its name is denied
+        _desktop->bring_to_front(20, "gone.exe");
+        _desktop->processes.names.erase(20); // the process ended, or its name is denied
         _detector->poll_foreground_process();
-        _windows->owners[*_windows->front] = 0; // no owner found
+        _desktop->windows.owners[*_desktop->windows.front] = 0; // no owner found
         _detector->poll_foreground_process();
         QCOMPARE(reported(), QStringList{"notepad.exe"});
 
         // Back to the application reported last: still nothing new.
-        _windows->bring_to_front(10, "notepad.exe");
+        _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();
         QCOMPARE(reported(), QStringList{"notepad.exe"});
 
         // A failed lookup is not remembered: the next poll resolves afresh.
-        _windows->bring_to_front(20, "gone.exe");
-        _windows->names.erase(20);
+        _desktop->bring_to_front(20, "gone.exe");
+        _desktop->processes.names.erase(20);
         _detector->poll_foreground_process();
-        _windows->names[20] = "back.exe";
+        _desktop->processes.names[20] = "back.exe";
         _detector->poll_foreground_process();
         QCOMPARE(reported(), (QStringList{"notepad.exe", "back.exe"}));
     }
 
     void a_dialog_of_another_process_carries_its_owner_name() {
-        const auto gimp = _windows->bring_to_front(10, "gimp-2.10");
-        const auto own_dialog = _windows->bring_to_front(10, "gimp-2.10");
-        _windows->transient_for[own_dialog] = gimp; // a dialog of the same process: nothing to add
+        const auto gimp = _desktop->bring_to_front(10, "gimp-2.10");
+        const auto own_dialog = _desktop->bring_to_front(10, "gimp-2.10");
+        _desktop->windows.transient_for[own_dialog] = gimp; // a dialog of the same process: nothing to add
         _detector->poll_foreground_process();
-        const auto plugin = _windows->bring_to_front(30, "script-fu");
-        _windows->transient_for[plugin] = gimp;
+        const auto plugin = _desktop->bring_to_front(30, "script-fu");
+        _desktop->windows.transient_for[plugin] = gimp;
         _detector->poll_foreground_process();
-        const auto of_us = _windows->bring_to_front(31, "helper");
-        _windows->owners[99] = FakeForegroundPlatform::own_pid;
-        _windows->transient_for[of_us] = 99; // a dialog for one of the program's own windows
+        const auto of_us = _desktop->bring_to_front(31, "helper");
+        _desktop->windows.owners[WindowId{99}] = FakeProcessPlatform::own_pid;
+        _desktop->windows.transient_for[of_us] =
+            WindowId{99}; // a dialog for one of the program's own windows
         _detector->poll_foreground_process();
         QCOMPARE(reported(), (QStringList{"gimp-2.10", "script-fu|gimp-2.10", "helper"}));
     }
 
     void names_the_window_system_gives_follow_the_executable() {
-        const auto window = _windows->bring_to_front(10, "python3.11");
-        _windows->application_names[window] = {"org.inkscape.Inkscape", "PYTHON3.11", "Inkscape"};
+        const auto window = _desktop->bring_to_front(10, "python3.11");
+        _desktop->windows.application_names[window] = {"org.inkscape.Inkscape", "PYTHON3.11", "Inkscape"};
         _detector->poll_foreground_process();
         // Without a process, the window system's names alone still say who is in front.
-        _windows->front = 50;
-        _windows->application_names[50] = {"org.gnome.TextEditor", "TextEditor"};
+        _desktop->windows.front = WindowId{50};
+        _desktop->windows.application_names[WindowId{50}] = {"org.gnome.TextEditor", "TextEditor"};
         _detector->poll_foreground_process();
         QCOMPARE(reported(), (QStringList{"python3.11|org.inkscape.Inkscape|Inkscape",
                                           "org.gnome.TextEditor|TextEditor"}));
@@ -128,28 +129,50 @@ private Q_SLOTS:
     void timer_polls_after_start() {
         make_detector(10);
         _detector->start();
-        _windows->bring_to_front(10, "later.exe");
+        _desktop->bring_to_front(10, "later.exe");
         QTRY_COMPARE(reported(), QStringList{"later.exe"});
     }
 
     void a_notice_of_the_window_system_polls_at_once_while_started() {
         make_detector(60 * 60 * 1000); // the timer never fires during the test
-        _windows->bring_to_front(10, "before.exe");
-        _windows->notify_change();
+        _desktop->bring_to_front(10, "before.exe");
+        _desktop->windows.notify_change();
         QCOMPARE(reported(), QStringList{}); // not started yet
         _detector->start();
-        _windows->bring_to_front(11, "after.exe");
-        _windows->notify_change();
-        _windows->notify_change(); // a second notice of the same change reports nothing more
+        _desktop->bring_to_front(11, "after.exe");
+        _desktop->windows.notify_change();
+        _desktop->windows.notify_change(); // a second notice of the same change reports nothing more
         QCOMPARE(reported(), (QStringList{"before.exe", "after.exe"}));
         _detector->stop();
-        _windows->bring_to_front(12, "stopped.exe");
-        _windows->notify_change();
+        _desktop->bring_to_front(12, "stopped.exe");
+        _desktop->windows.notify_change();
         QCOMPARE(reported().size(), 2);
     }
 
+    // A window's owner keeps its executable while the window stays: an unchanged front asks nothing of the
+    // processes, until the window system says something changed.
+    void an_unchanged_front_asks_no_process_again() {
+        const auto window = _desktop->bring_to_front(10, "notepad.exe");
+        const auto dialog = _desktop->bring_to_front(30, "script-fu");
+        _desktop->windows.transient_for[dialog] = window;
+        _detector->poll_foreground_process();
+        QCOMPARE(_desktop->processes.name_queries, 2);
+        _detector->poll_foreground_process();
+        _detector->poll_foreground_process();
+        QCOMPARE(_desktop->processes.name_queries, 2);
+
+        _desktop->processes.names[30] = "autre.exe";
+        _desktop->windows.notify_change();
+        _detector->poll_foreground_process();
+        QCOMPARE(_desktop->processes.name_queries, 4);
+        _desktop->bring_to_front(10, "notepad.exe");
+        _detector->poll_foreground_process();
+        QCOMPARE(_desktop->processes.name_queries, 5);
+        QCOMPARE(reported(), (QStringList{"script-fu|notepad.exe", "autre.exe|notepad.exe", "notepad.exe"}));
+    }
+
     void an_ignored_report_is_not_repeated() {
-        _windows->bring_to_front(10, "notepad.exe");
+        _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();
         for (int i = 0; i < 5; ++i) {
             _detector->poll_foreground_process();

@@ -1,3 +1,4 @@
+#include "platform/platform_factory.h"
 #include "platform/wayland/session_foreground.h"
 
 #include <QTest>
@@ -52,6 +53,9 @@ const QString gnome_without_extension =
     "l'extension GNOME Shell de Quorvia pour suivre aussi les autres.";
 const QString sway_silent = "sway ne répond pas sur « /run/sway.sock » (SWAYSOCK) : ";
 const QString hyprland_silent = "Hyprland ne répond pas pour « sig » (HYPRLAND_INSTANCE_SIGNATURE) : ";
+const QString unknown_value =
+    "la valeur « %1 » de QUORVIA_BACKEND n'est pas connue (x11, sway, hyprland, kwin, "
+    "gnome ou none) : Quorvia choisit lui-même comment suivre les fenêtres.";
 
 } // namespace
 
@@ -121,6 +125,68 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(chooser.backend_name()), backend);
         QCOMPARE(chooser.waits_for_bus(), waits);
         QCOMPARE(texts(chooser.notices()), notices);
+    }
+
+    // What QUORVIA_BACKEND makes of a session: the back-end it forces, taken without looking further, or,
+    // for a value no back-end has, the program's own choice and a sentence for standard error.
+    void forced_choice_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<Session>("session");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("waits");
+        QTest::addColumn<QStringList>("notices");
+        QTest::addColumn<QString>("problem");
+        const auto row = [](const char* name, const char* value, Session session, const char* backend,
+                            bool waits, QStringList notices, QString problem = {}) {
+            QTest::newRow(name) << QByteArray(value) << session << QString(backend) << waits << notices
+                                << problem;
+        };
+        const Session sway_on_plasma{.sway = true, .wayland = true, .kwin = true};
+        row("unset", "", sway_on_plasma, "sway", false, {});
+        row("x11 on sway, nothing said", "x11", sway_on_plasma, "x11", false, {});
+        row("kwin without waiting for the bus", "kwin", {.sway = true, .wayland = true, .bus_known = false},
+            "kwin", false, {});
+        row("hyprland before sway", "hyprland", {.sway = true, .hyprland = true, .wayland = true}, "hyprland",
+            false, {});
+        row("gnome waits for the bus to know of the extension", "gnome",
+            {.wayland = true, .bus_known = false}, "gnome-shell", true, {});
+        row("gnome on Plasma", "gnome", sway_on_plasma, "gnome-shell", false, {gnome_without_extension});
+        row("none", "none", sway_on_plasma, "none", false, {});
+        row("a Hyprland signature left over is not spoken of when another is forced", "none",
+            {.hyprland = true, .hyprland_silent = true}, "none", false, {});
+        row("sway without SWAYSOCK", "sway", {}, "x11", false,
+            {"QUORVIA_BACKEND demande sway, mais SWAYSOCK n'est pas défini : Quorvia suit les programmes "
+             "X11."});
+        row("hyprland without its signature on Wayland", "hyprland", {.wayland = true}, "x11", false,
+            {"QUORVIA_BACKEND demande Hyprland, mais HYPRLAND_INSTANCE_SIGNATURE n'est pas défini : sur ce "
+             "bureau, Quorvia ne peut suivre que les programmes X11."});
+        row("a silent sway gives X11, not the next compositor", "sway",
+            {.sway = true, .hyprland = true, .sway_silent = true}, "x11", false,
+            {sway_silent + "Quorvia suit les programmes X11."});
+        row("a silent KWin", "kwin", {.wayland = true, .kwin_silent = true}, "x11", false,
+            {"KWin ne répond pas sur le bus de session : sur ce bureau, Quorvia ne peut suivre que les "
+             "programmes X11."});
+        row("an unknown value", "wayland", sway_on_plasma, "sway", false, {}, unknown_value.arg("wayland"));
+        row("letter case counts", "X11", sway_on_plasma, "sway", false, {}, unknown_value.arg("X11"));
+    }
+    void forced_choice() {
+        QFETCH(QByteArray, value);
+        QFETCH(Session, session);
+        QFETCH(QString, backend);
+        QFETCH(bool, waits);
+        QFETCH(QStringList, notices);
+        QFETCH(QString, problem);
+        qputenv("QUORVIA_BACKEND", value);
+        SessionOffer offer = session.offer();
+        offer.forced = SessionOffer::from_environment().forced;
+        const auto said = forced_backend_problem();
+        qunsetenv("QUORVIA_BACKEND");
+
+        const SessionForegroundChooser chooser(offer);
+        QCOMPARE(QString::fromStdString(chooser.backend_name()), backend);
+        QCOMPARE(chooser.waits_for_bus(), waits);
+        QCOMPARE(texts(chooser.notices()), notices);
+        QCOMPARE(said ? QString::fromStdString(*said) : QString(), problem);
     }
 };
 

@@ -41,7 +41,7 @@ class ShellControllerTest : public QObject {
 private Q_SLOTS:
     void application_in_front_at_start_is_routed_at_once() {
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "NOTEPAD.EXE");
+        fixture.desktop.bring_to_front(100, "NOTEPAD.EXE");
         auto& shell = fixture.start();
         QCOMPARE(overlay_title(*shell.overlay()), QString("Bloc-notes"));
         QCOMPARE(overlay_content(*shell.overlay()), (QStringList{"C:Fichier", "R:Ctrl+S|Enregistrer"}));
@@ -167,7 +167,7 @@ private Q_SLOTS:
     // A file added, changed or removed in either folder shows in the overlay without a restart.
     void the_overlay_follows_the_files_as_they_change() {
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         const OverlayWindow& overlay = *shell.overlay();
         QCOMPARE(overlay_title(overlay), QString("Bloc-notes"));
@@ -195,7 +195,7 @@ private Q_SLOTS:
     // The user's folder may come into being, and go, while the program runs.
     void the_own_folder_made_and_removed_later() {
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         QVERIFY(!QFileInfo::exists(fixture.appdata.filePath("Quorvia")));
         fixture.write_own("bloc-notes.json", own_notepad); // makes Quorvia/shortcuts, then the file
@@ -211,7 +211,7 @@ private Q_SLOTS:
     // Only a change of what the overlay shows renders it again: the rows of an untouched entry stay.
     void files_that_change_nothing_shown_leave_the_overlay_alone() {
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         QSignalSpy reloaded(shell.shortcut_watcher(), &ShortcutFoldersWatcher::folders_changed);
         // A rendering shows the whole sheet again: a narrowed list tells whether one came.
@@ -256,7 +256,7 @@ private Q_SLOTS:
     void files_changed_under_a_hidden_overlay_do_not_reveal_it() {
         QFETCH(bool, closed);
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         OverlayWindow& overlay = *shell.overlay();
         if (closed) {
@@ -274,7 +274,7 @@ private Q_SLOTS:
     // A change of the files during a drag is shown once the overlay is let go, not lost.
     void files_changed_during_a_drag_show_after_it() {
         ShellFixture fixture;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         QSignalSpy reloaded(shell.shortcut_watcher(), &ShortcutFoldersWatcher::folders_changed);
         QWidget* title = shell.overlay()->findChild<QLabel*>("AppTitle");
@@ -367,17 +367,17 @@ private Q_SLOTS:
         ShellFixture fixture;
         auto& shell = fixture.start();
         QCOMPARE(shell.tray()->tray()->toolTip(), QString("QuorviaApp"));
-        fixture.windows->say("Sur ce bureau, Quorvia ne peut suivre que les programmes X11.");
+        fixture.desktop.windows.say("Sur ce bureau, Quorvia ne peut suivre que les programmes X11.");
         QCOMPARE(shell.tray()->tray()->toolTip(),
                  QString("QuorviaApp\nSur ce bureau, Quorvia ne peut suivre que les programmes X11."));
         fixture.shell.reset();
-        QVERIFY(!fixture.windows->noticed);
+        QVERIFY(!fixture.desktop.windows.noticed);
     }
 
     void failed_startup_entry_does_not_stop_start_up() {
         ShellFixture fixture;
         fixture.registry.fail_enable = true;
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = fixture.start();
         QCOMPARE(overlay_title(*shell.overlay()), QString("Bloc-notes"));
     }

@@ -198,7 +198,7 @@ private Q_SLOTS:
         ShellFixture fixture;
         fixture.write("ui/themes/dark.qss", dark_sheet);
         fixture.write("ui/themes/light.qss", light_sheet);
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
         auto& shell = start_like_main(fixture);
         const QStringList content = overlay_content(*shell.overlay());
         const QPoint position = shell.overlay()->pos();
@@ -400,7 +400,7 @@ private Q_SLOTS:
         }
         fixture.store_settings("{\"theme\": \"" + stored.toUtf8() + "\"}");
         const QByteArray before = file_bytes(fixture.settings_path());
-        fixture.windows->bring_to_front(100, "notepad.exe");
+        fixture.desktop.bring_to_front(100, "notepad.exe");
 
         StderrCapture capture;
         auto& shell = start_like_main(fixture);

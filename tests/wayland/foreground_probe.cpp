@@ -7,6 +7,7 @@
 // reports (pid, app_id names) besides what the overlay shows. SIGTERM ends it as a quit does, so that the
 // back-end takes back what it gave the compositor.
 
+#include "platform/linux/proc_process_platform.h"
 #include "platform/wayland/session_foreground_platform.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
 
     auto platform =
         std::make_unique<quorvia::SessionForegroundPlatform>(quorvia::SessionOffer::from_environment());
+    quorvia::ProcProcessPlatform processes;
     QJsonValue first_notice;
     platform->watch_notices([&](const std::string& sentence) {
         if (first_notice.isNull()) {
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
             line["window"] = true;
             if (const auto pid = platform->window_process_id(*window)) {
                 line["pid"] = static_cast<qint64>(*pid);
-                if (const auto name = platform->process_executable_name(*pid)) {
+                if (const auto name = processes.process_executable_name(*pid)) {
                     line["executable"] = QString::fromStdString(*name);
                 }
             }

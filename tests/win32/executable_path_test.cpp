@@ -1,7 +1,7 @@
 #include "platform/executable_path.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_api.h"
-#include "platform/win32/win32_foreground.h"
+#include "platform/win32/win32_process.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,8 @@
 #include "core/foreground_platform.h"
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_process.h"
+#include "platform/win32/win32_process_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,11 @@
 #include <string>
 
 namespace quorvia {
+
+void PrintTo(const WindowId& window, std::ostream* out) {
+    *out << (window.kind == WindowId::Kind::handle ? "handle " : "report ") << window.number;
+}
+
 namespace {
 
 using win32_test::ChildProcess;
@@ -20,8 +27,8 @@ using win32_test::OwnWindow;
 using win32_test::pump_messages;
 using win32_test::wait_until;
 
-ForegroundPlatform::WindowId id_of(HWND window) {
-    return static_cast<ForegroundPlatform::WindowId>(reinterpret_cast<std::uintptr_t>(window));
+WindowId id_of(HWND window) {
+    return WindowId{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window))};
 }
 
 std::wstring beside_this_executable(const std::wstring& file_name) {
@@ -73,9 +80,9 @@ TEST(Win32ForegroundPlatformTest, reports_own_window_in_front_and_own_process) {
     const auto platform = std::make_unique<Win32ForegroundPlatform>();
     ASSERT_NE(platform, nullptr);
     EXPECT_EQ(platform->foreground_window(), std::optional(id_of(window.handle())));
-    const auto own_pid = static_cast<ForegroundPlatform::ProcessId>(GetCurrentProcessId());
+    const auto own_pid = static_cast<ProcessId>(GetCurrentProcessId());
     EXPECT_EQ(platform->window_process_id(id_of(window.handle())), std::optional(own_pid));
-    EXPECT_EQ(platform->own_process_id(), own_pid);
+    EXPECT_EQ(Win32ProcessPlatform().own_process_id(), own_pid);
     EXPECT_EQ(win32::process_executable_name(GetCurrentProcessId()),
               std::optional<std::wstring>(QUORVIA_TEST_EXE_NAME));
 }
@@ -88,7 +95,9 @@ TEST(Win32ForegroundPlatformTest, gives_no_owner_for_a_destroyed_window) {
 
     Win32ForegroundPlatform platform;
     EXPECT_EQ(platform.window_process_id(id_of(handle)), std::nullopt);
-    EXPECT_EQ(platform.window_process_id(0), std::nullopt);
+    EXPECT_EQ(platform.window_process_id(WindowId{}), std::nullopt);
+    EXPECT_EQ(platform.window_process_id(WindowId{id_of(handle).number, WindowId::Kind::report}),
+              std::nullopt);
 }
 
 TEST(Win32ForegroundPlatformTest, a_dialog_names_the_window_that_owns_it) {
@@ -167,8 +176,9 @@ TEST_P(StartedProgramTest, reports_the_executable_name_of_the_program_in_front) 
     const auto front = platform.foreground_window();
     ASSERT_EQ(front, std::optional(id_of(window)));
     const auto pid = platform.window_process_id(*front);
-    ASSERT_EQ(pid, std::optional(static_cast<ForegroundPlatform::ProcessId>(program.pid())));
-    EXPECT_EQ(platform.process_executable_name(*pid), std::optional<std::string>(GetParam().reported_name));
+    ASSERT_EQ(pid, std::optional(static_cast<ProcessId>(program.pid())));
+    EXPECT_EQ(Win32ProcessPlatform().process_executable_name(*pid),
+              std::optional<std::string>(GetParam().reported_name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, StartedProgramTest,
@@ -180,18 +190,18 @@ TEST(Win32ForegroundPlatformTest, gives_no_name_for_a_process_that_has_exited) {
     ChildProcess program(beside_this_executable(L"notepad.exe"));
     ASSERT_TRUE(program.started());
     const DWORD pid = program.pid();
-    Win32ForegroundPlatform platform;
-    ASSERT_EQ(platform.process_executable_name(pid), std::optional<std::string>("notepad.exe"));
+    Win32ProcessPlatform processes;
+    ASSERT_EQ(processes.process_executable_name(pid), std::optional<std::string>("notepad.exe"));
 
     program.kill();
-    EXPECT_EQ(platform.process_executable_name(pid), std::nullopt);
+    EXPECT_EQ(processes.process_executable_name(pid), std::nullopt);
 }
 
-class InvalidProcessIdTest : public testing::TestWithParam<ForegroundPlatform::ProcessId> {};
+class InvalidProcessIdTest : public testing::TestWithParam<ProcessId> {};
 
 TEST_P(InvalidProcessIdTest, gives_no_name) {
-    Win32ForegroundPlatform platform;
-    EXPECT_EQ(platform.process_executable_name(GetParam()), std::nullopt);
+    Win32ProcessPlatform processes;
+    EXPECT_EQ(processes.process_executable_name(GetParam()), std::nullopt);
 }
 
 // Windows hands out process ids in steps of four; the others cannot be 32-bit ids at all.

@@ -5,6 +5,7 @@
 #include "recording_platform.h"
 
 #include "core/app_detector.h"
+#include "platform/linux/proc_process_platform.h"
 #include "platform/x11/x11_foreground_platform.h"
 
 #include <QCoreApplication>
@@ -21,12 +22,18 @@ using namespace quorvia;
 
 namespace {
 
-using WindowId = ForegroundPlatform::WindowId;
-using ProcessId = ForegroundPlatform::ProcessId;
+// An X11 window as the platform names it.
+WindowId x11(quint64 window) {
+    return WindowId{window, WindowId::Kind::handle};
+}
 
 // Answers as text, so that a failed comparison shows both sides.
 QString text(const std::optional<WindowId>& value) {
-    return value ? QString::number(*value) : QStringLiteral("nothing");
+    if (!value) {
+        return QStringLiteral("nothing");
+    }
+    return value->kind == WindowId::Kind::handle ? QString::number(value->number)
+                                                 : QStringLiteral("a report");
 }
 QString text(const std::optional<ProcessId>& value) {
     return value ? QString::number(*value) : QStringLiteral("nothing");
@@ -61,7 +68,7 @@ std::optional<QString> xdotool(const QStringList& arguments) {
 // Brings a window to the front through the window manager, as a pager does, and waits until the window
 // manager names it the active window. Not with xdotool's --sync: between two windows openbox names no active
 // window for a moment, and xdotool takes that for an error, stops waiting and still exits with success.
-bool activate(WindowId window) {
+bool activate(quint64 window) {
     const QString id = QString::number(window);
     if (!xdotool({"windowactivate", id})) {
         return false;
@@ -78,6 +85,7 @@ class X11ForegroundTest : public QObject {
     std::map<QString, std::unique_ptr<DemoClient>> _clients;
     std::unique_ptr<OwnX11Window> _own_window;
     std::unique_ptr<X11ForegroundPlatform> _platform;
+    ProcProcessPlatform _processes;
 
     // A display without window manager, and the windows arranged on it as one would have framed them.
     std::unique_ptr<BareDisplay> _bare;
@@ -158,21 +166,21 @@ private Q_SLOTS:
         const DemoClient& front = client(role);
         QVERIFY(activate(front.window()));
         QTRY_COMPARE(text(_platform->foreground_window()), QString::number(front.window()));
-        QCOMPARE(text(_platform->window_process_id(front.window())), QString::number(front.pid()));
-        QCOMPARE(text(_platform->process_executable_name(front.pid())), name);
+        QCOMPARE(text(_platform->window_process_id(x11(front.window()))), QString::number(front.pid()));
+        QCOMPARE(text(_processes.process_executable_name(front.pid())), name);
     }
 
     void own_window_belongs_to_own_process() {
-        const WindowId own = _own_window->window();
+        const quint64 own = _own_window->window();
         QVERIFY(activate(own));
         QTRY_COMPARE(text(_platform->foreground_window()), QString::number(own));
-        QCOMPARE(_platform->own_process_id(), QCoreApplication::applicationPid());
-        QCOMPARE(text(_platform->window_process_id(own)),
+        QCOMPARE(_processes.own_process_id(), QCoreApplication::applicationPid());
+        QCOMPARE(text(_platform->window_process_id(x11(own))),
                  QString::number(QCoreApplication::applicationPid()));
     }
 
     void panel_in_front_is_no_window() {
-        const WindowId panel = client("panel").window();
+        const quint64 panel = client("panel").window();
         QVERIFY(activate(panel));
         QTRY_COMPARE(xdotool({"getactivewindow"}).value_or(QString()), QString::number(panel));
         QTRY_COMPARE(text(_platform->foreground_window()), QStringLiteral("nothing"));
@@ -180,10 +188,10 @@ private Q_SLOTS:
     }
 
     void window_of_another_host_has_no_local_owner() {
-        const WindowId remote = client("remote").window();
+        const quint64 remote = client("remote").window();
         QVERIFY(activate(remote));
         QTRY_COMPARE(text(_platform->foreground_window()), QString::number(remote));
-        QCOMPARE(text(_platform->window_process_id(remote)), QStringLiteral("nothing"));
+        QCOMPARE(text(_platform->window_process_id(x11(remote))), QStringLiteral("nothing"));
     }
 
     void executable_names_of_deleted_and_gone_programs() {
@@ -192,17 +200,17 @@ private Q_SLOTS:
         DemoClient gone(program, {"Parti"});
         QVERIFY(gone.started());
         QVERIFY(QFile::remove(program));
-        QCOMPARE(text(_platform->process_executable_name(gone.pid())), QStringLiteral("gone.exe"));
+        QCOMPARE(text(_processes.process_executable_name(gone.pid())), QStringLiteral("gone.exe"));
         gone.end();
-        QCOMPARE(text(_platform->process_executable_name(gone.pid())), QStringLiteral("nothing"));
-        QCOMPARE(text(_platform->process_executable_name(0)), QStringLiteral("nothing"));
-        QCOMPARE(text(_platform->process_executable_name(-1)), QStringLiteral("nothing"));
+        QCOMPARE(text(_processes.process_executable_name(gone.pid())), QStringLiteral("nothing"));
+        QCOMPARE(text(_processes.process_executable_name(0)), QStringLiteral("nothing"));
+        QCOMPARE(text(_processes.process_executable_name(-1)), QStringLiteral("nothing"));
     }
 
     void detector_reports_the_application_in_front() {
         QVERIFY(activate(client("calc").window()));
         X11ForegroundPlatform platform;
-        ActiveAppDetector detector(platform);
+        ActiveAppDetector detector(platform, _processes);
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         detector.start();
         QCOMPARE(reported(spy), QStringList{"calc.exe"});
@@ -211,7 +219,7 @@ private Q_SLOTS:
 
     void detector_reports_each_change_of_application() {
         auto windows = std::make_unique<RecordingPlatform>();
-        ActiveAppDetector detector(*windows);
+        ActiveAppDetector detector(*windows, _processes);
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         // Whatever the detector does with a window, it has done it once a poll has seen the window.
         const auto seen_in_front = [&](std::optional<WindowId> front) {
@@ -224,9 +232,9 @@ private Q_SLOTS:
         QCOMPARE(reported(spy), QStringList{"notepad.exe"});
 
         QVERIFY(activate(client("notepad again").window()));
-        QVERIFY(seen_in_front(client("notepad again").window()));
+        QVERIFY(seen_in_front(x11(client("notepad again").window())));
         QVERIFY(activate(_own_window->window()));
-        QVERIFY(seen_in_front(_own_window->window()));
+        QVERIFY(seen_in_front(x11(_own_window->window())));
         QVERIFY(activate(client("panel").window()));
         QVERIFY(seen_in_front(std::nullopt));
         QCOMPARE(reported(spy), QStringList{"notepad.exe"});
@@ -237,28 +245,28 @@ private Q_SLOTS:
         QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe"}));
         QVERIFY(activate(client("notepad").window()));
         QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe", "notepad.exe"}));
-        QVERIFY(seen_in_front(client("notepad").window()));
+        QVERIFY(seen_in_front(x11(client("notepad").window())));
         QCOMPARE(spy.count(), 4);
         detector.stop();
     }
 
     void window_classes_are_names_of_the_application() {
-        QCOMPARE(_platform->window_application_names(client("calc").window()),
+        QCOMPARE(_platform->window_application_names(x11(client("calc").window())),
                  (std::vector<std::string>{"calc.exe", "DemoWindow"}));
         // A window without WM_CLASS gives no names.
-        QVERIFY(_platform->window_application_names(_own_window->window()).empty());
+        QVERIFY(_platform->window_application_names(x11(_own_window->window())).empty());
     }
 
     void dialogs_name_the_window_they_belong_to() {
         const auto plugin = client("plug-in").window();
-        QCOMPARE(text(_platform->window_transient_owner(plugin)),
+        QCOMPARE(text(_platform->window_transient_owner(x11(plugin))),
                  QString::number(client("notepad").window()));
-        QCOMPARE(text(_platform->window_transient_owner(client("notepad").window())),
+        QCOMPARE(text(_platform->window_transient_owner(x11(client("notepad").window()))),
                  QStringLiteral("nothing"));
 
         QVERIFY(activate(plugin));
         X11ForegroundPlatform platform;
-        ActiveAppDetector detector(platform);
+        ActiveAppDetector detector(platform, _processes);
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         detector.start();
         QCOMPARE(spy.count(), 1);
@@ -273,7 +281,7 @@ private Q_SLOTS:
     void a_change_in_front_is_noticed_without_the_timer() {
         QVERIFY(activate(client("notepad").window()));
         X11ForegroundPlatform platform;
-        ActiveAppDetector detector(platform, 60 * 60 * 1000);
+        ActiveAppDetector detector(platform, _processes, 60 * 60 * 1000);
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         detector.start();
         QCOMPARE(reported(spy), QStringList{"notepad.exe"});
@@ -289,10 +297,10 @@ private Q_SLOTS:
     // value is read, and the window system's own notice tells the detector, with a timer that never fires.
     void properties_set_after_the_first_read_are_seen() {
         QVERIFY(start_client("late", "helper.exe", {"Assistant"}));
-        const WindowId late = client("late").window();
+        const quint64 late = client("late").window();
         QVERIFY(activate(late));
         X11ForegroundPlatform platform;
-        ActiveAppDetector detector(platform, 60 * 60 * 1000);
+        ActiveAppDetector detector(platform, _processes, 60 * 60 * 1000);
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         const auto last_names = [&] {
             QStringList names;
@@ -339,12 +347,12 @@ private Q_SLOTS:
             qputenv("DISPLAY", display);
         }
         X11ForegroundPlatform platform;
-        ActiveAppDetector detector(platform, 10);
+        ActiveAppDetector detector(platform, _processes, 10);
         qputenv("DISPLAY", real_display);
 
         QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
-        QCOMPARE(text(platform.window_process_id(client("notepad").window())), QStringLiteral("nothing"));
-        QCOMPARE(platform.own_process_id(), QCoreApplication::applicationPid());
+        QCOMPARE(text(platform.window_process_id(x11(client("notepad").window()))),
+                 QStringLiteral("nothing"));
         QSignalSpy spy(&detector, &ActiveAppDetector::active_process_changed);
         detector.start();
         QTest::qWait(50);
@@ -423,19 +431,19 @@ private Q_SLOTS:
         QVERIFY(with_pid.started());
         QVERIFY(without_pid.started());
         X11ForegroundPlatform platform(bare.name().toStdString());
-        QCOMPARE(text(platform.window_process_id(with_pid.window())), QString::number(with_pid.pid()));
-        QCOMPARE(text(platform.window_process_id(without_pid.window())), QStringLiteral("nothing"));
+        QCOMPARE(text(platform.window_process_id(x11(with_pid.window()))), QString::number(with_pid.pid()));
+        QCOMPARE(text(platform.window_process_id(x11(without_pid.window()))), QStringLiteral("nothing"));
     }
 
     void broken_connection_yields_nothing() {
         X11ForegroundPlatform platform(_bare->name().toStdString());
         const xcb_window_t client = _bare_windows.at("other client");
         QCOMPARE(text(platform.foreground_window()), QString::number(client));
-        QCOMPARE(text(platform.window_process_id(client)),
+        QCOMPARE(text(platform.window_process_id(x11(client))),
                  QString::number(QCoreApplication::applicationPid()));
         _bare->stop();
         QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
-        QCOMPARE(text(platform.window_process_id(client)), QStringLiteral("nothing"));
+        QCOMPARE(text(platform.window_process_id(x11(client))), QStringLiteral("nothing"));
         QCOMPARE(text(platform.foreground_window()), QStringLiteral("nothing"));
     }
 

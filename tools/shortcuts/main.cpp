@@ -60,9 +60,13 @@ int run_check(const std::vector<std::string>& args) {
 
 int run_probe(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (const auto problem = forced_backend_problem()) {
+        std::cerr << *problem << std::endl;
+    }
     const auto platform = make_foreground_platform();
+    const auto processes = make_process_platform();
     platform->watch_notices([](const std::string& sentence) { std::cerr << sentence << std::endl; });
-    ActiveAppDetector detector(*platform);
+    ActiveAppDetector detector(*platform, *processes);
     QObject::connect(&detector, &ActiveAppDetector::active_process_changed, [](const ForegroundApp& app) {
         // The executable's name first, then the other names it could be found under.
         for (std::size_t i = 0; i < app.names.size(); ++i) {

@@ -1,145 +1,82 @@
 #include "platform/wayland/common/reported_focus_platform.h"
 
-#include "platform/linux/proc_executable_name.h"
-#include "platform/x11/x11_foreground_platform.h"
 #include "platform/xdg/app_id_names.h"
-
-#include <QTimer>
-
-#include <cstdlib>
-
-#include <unistd.h>
 
 namespace quorvia {
 
-ReportedFocusPlatform::ReportedFocusPlatform() : _data_folders(xdg_data_folders()) {}
+namespace {
 
-ReportedFocusPlatform::~ReportedFocusPlatform() = default;
+bool is_report(WindowId window) {
+    return window.kind == WindowId::Kind::report;
+}
 
-std::optional<ForegroundPlatform::WindowId> ReportedFocusPlatform::foreground_window() {
+} // namespace
+
+ReportedFocusPlatform::ReportedFocusPlatform(std::unique_ptr<ReportedFocus> compositor,
+                                             std::unique_ptr<ForegroundPlatform> x11)
+    : _compositor(std::move(compositor)), _x11(std::move(x11)), _data_folders(xdg_data_folders()) {}
+
+std::optional<WindowId> ReportedFocusPlatform::foreground_window() {
+    const auto& reported = _compositor->reported();
     // X11 windows stand for themselves: the desktop of Xwayland is what is followed, or the report names a
     // window without a pid, which only the X server can tell the owner of.
-    if (_x11_only || (_window && !_window->pid)) {
-        auto* x11 = _x11();
-        const auto window = x11 ? x11->foreground_window() : std::nullopt;
-        if (window && !(*window & x11_window_bit)) {
-            return *window | x11_window_bit;
+    if (_compositor->x11_only() || (reported && !reported->pid)) {
+        if (const auto window = _x11->foreground_window(); window && !is_report(*window)) {
+            return window;
         }
-        if (_x11_only) {
+        if (_compositor->x11_only()) {
             return std::nullopt;
         }
     }
-    if (!_window) {
+    if (!reported) {
         return std::nullopt;
     }
-    return _window_id;
+    return WindowId{_compositor->report_number(), WindowId::Kind::report};
 }
 
-std::optional<ForegroundPlatform::ProcessId> ReportedFocusPlatform::window_process_id(WindowId window) {
-    if (window & x11_window_bit) {
-        auto* x11 = _x11();
-        return x11 ? x11->window_process_id(window & ~x11_window_bit) : std::nullopt;
+std::optional<ProcessId> ReportedFocusPlatform::window_process_id(WindowId window) {
+    if (!is_report(window)) {
+        return _x11->window_process_id(window);
     }
-    if (!_window || window != _window_id || !_window->pid || *_window->pid <= 0) {
+    if (!_is_reported(window)) {
         return std::nullopt;
     }
-    return _window->pid;
+    return _compositor->reported()->pid;
 }
 
-std::optional<std::string> ReportedFocusPlatform::process_executable_name(ProcessId pid) {
-    return proc_executable_name(pid);
-}
-
-ForegroundPlatform::ProcessId ReportedFocusPlatform::own_process_id() {
-    return getpid();
-}
-
-std::optional<ForegroundPlatform::WindowId> ReportedFocusPlatform::window_transient_owner(WindowId window) {
+std::optional<WindowId> ReportedFocusPlatform::window_transient_owner(WindowId window) {
     // No compositor here reports the parent of a toplevel; the X server does for its own windows.
-    if (!_x11_only || !(window & x11_window_bit)) {
+    if (!_compositor->x11_only() || is_report(window)) {
         return std::nullopt;
     }
-    auto* x11 = _x11();
-    const auto owner = x11 ? x11->window_transient_owner(window & ~x11_window_bit) : std::nullopt;
-    return owner ? std::optional(*owner | x11_window_bit) : std::nullopt;
+    const auto owner = _x11->window_transient_owner(window);
+    return owner && !is_report(*owner) ? owner : std::nullopt;
 }
 
 std::vector<std::string> ReportedFocusPlatform::window_application_names(WindowId window) {
-    if (_x11_only) {
-        auto* x11 = _x11();
-        return x11 && (window & x11_window_bit) ? x11->window_application_names(window & ~x11_window_bit)
-                                                : std::vector<std::string>{};
+    if (_compositor->x11_only()) {
+        return is_report(window) ? std::vector<std::string>{} : _x11->window_application_names(window);
     }
     // An Xwayland window without a pid is still the window the compositor reports, named by its app_id.
-    if (!_window || (window != _window_id && !(window & x11_window_bit))) {
+    const auto& reported = _compositor->reported();
+    if (!reported || (is_report(window) && !_is_reported(window))) {
         return {};
+    }
+    if (_names_report != _compositor->report_number()) {
+        _names = app_id_application_names(reported->app_id, _data_folders);
+        _names_report = _compositor->report_number();
     }
     return _names;
 }
 
 void ReportedFocusPlatform::watch_changes(std::function<void()> changed) {
-    _changed = std::move(changed);
-    if (_x11_platform) {
-        _x11_platform->watch_changes(_changed);
-    }
+    // The X server's own notices, for what is followed there.
+    _x11->watch_changes(changed);
+    _compositor->watch_changes(std::move(changed));
 }
 
-void ReportedFocusPlatform::watch_silence(std::function<void()> silent) {
-    _silent = std::move(silent);
-}
-
-ForegroundPlatform* ReportedFocusPlatform::_x11() {
-    if (!_x11_tried) {
-        _x11_tried = true;
-        const char* display = std::getenv("DISPLAY");
-        if (display && *display) {
-            _x11_platform = std::make_unique<X11ForegroundPlatform>();
-            // The X server's own notices, for what is followed there.
-            _x11_platform->watch_changes(_changed);
-        }
-    }
-    return _x11_platform.get();
-}
-
-void ReportedFocusPlatform::report(const std::optional<ReportedWindow>& window) {
-    auto normal = window;
-    if (normal && normal->pid && *normal->pid <= 0) {
-        normal->pid.reset();
-    }
-    if (normal == _window) {
-        return;
-    }
-    _window = std::move(normal);
-    ++_window_id;
-    _names = _window ? app_id_application_names(_window->app_id, _data_folders) : std::vector<std::string>{};
-    notify_change();
-}
-
-void ReportedFocusPlatform::set_x11_only(bool x11_only) {
-    if (x11_only == _x11_only) {
-        return;
-    }
-    _x11_only = x11_only;
-    notify_change();
-}
-
-void ReportedFocusPlatform::compositor_silent() {
-    if (_answered || _silence_told) {
-        return;
-    }
-    _silence_told = true;
-    // Never inside the caller's own step: the watcher may replace this back-end.
-    QTimer::singleShot(0, &_posted, [this] {
-        if (_silent) {
-            _silent();
-        }
-    });
-}
-
-void ReportedFocusPlatform::notify_change() {
-    if (_changed) {
-        _changed();
-    }
+bool ReportedFocusPlatform::_is_reported(WindowId window) const {
+    return is_report(window) && window.number == _compositor->report_number() && _compositor->reported();
 }
 
 } // namespace quorvia

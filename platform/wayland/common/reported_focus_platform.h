@@ -1,78 +1,45 @@
 #pragma once
 
 #include "core/foreground_platform.h"
-#include "platform/wayland/common/reported_window.h"
+#include "platform/wayland/common/reported_focus.h"
 
-#include <QObject>
-
+#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvia {
 
-// The common part of the back-ends whose compositor tells which window is focused (sway, Hyprland, KWin,
-// GNOME Shell): they call `report` with each new answer, and the detector's questions are answered from the
-// latest one. Each reported change gets a new window id, so the id the detector holds names exactly one
-// report; the app_id's other names are looked up once per report.
+// The window in front on a desktop whose compositor reports the focused window (sway, Hyprland, KWin,
+// GNOME Shell), with the X11 desktop of Xwayland beside it: the detector's questions are answered from the
+// compositor's latest report, and from the X11 desktop while the reports are set aside. The windows of a
+// report are of the report kind, those of the X11 desktop handles, so neither is ever taken for the other.
+// The app_id's other names are looked up once per report.
 //
-// Until the compositor reports, and whenever it stops (its connection dropped, its script not loaded, the
-// extension switched off), the X11 desktop of Xwayland in DISPLAY is followed instead, as on an X11
-// desktop. A window reported without a pid is, in practice, an Xwayland client that sets no _NET_WM_PID:
-// its owner is then asked of the X server (through the X-Resource extension).
-class ReportedFocusPlatform : public ForegroundPlatform {
+// A window reported without a pid is, in practice, an Xwayland client that sets no _NET_WM_PID: its owner
+// is then asked of the X server (through the X-Resource extension).
+class ReportedFocusPlatform final : public ForegroundPlatform {
 public:
-    ReportedFocusPlatform();
-    ~ReportedFocusPlatform() override;
+    // `x11`: the X11 desktop of Xwayland, or one where nothing is in front when the session has none.
+    ReportedFocusPlatform(std::unique_ptr<ReportedFocus> compositor, std::unique_ptr<ForegroundPlatform> x11);
 
     std::optional<WindowId> foreground_window() override;
     std::optional<ProcessId> window_process_id(WindowId window) override;
-    std::optional<std::string> process_executable_name(ProcessId pid) override;
-    ProcessId own_process_id() override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     void watch_changes(std::function<void()> changed) override;
 
-    // Whether the compositor has answered since this back-end was made: from then on it is the session's
-    // compositor, whatever happens to its connection later.
-    bool has_answered() const { return _answered; }
-    // Told once, in the event loop, when the compositor never answered (nobody on its socket, or silence
-    // until the time it had ran out): the session has no such compositor after all.
-    void watch_silence(std::function<void()> silent);
-
-protected:
-    // The window now focused; nothing when none is (an empty workspace, the desktop, a panel).
-    void report(const std::optional<ReportedWindow>& window);
-    const std::optional<ReportedWindow>& reported() const { return _window; }
-    // Tells the watcher that the answers may have changed, without a new report.
-    void notify_change();
-    // While on, reports are set aside and only the X11 desktop of Xwayland is followed. On from the start.
-    void set_x11_only(bool x11_only);
-    void compositor_answered() { _answered = true; }
-    // The compositor did not answer: tells the watcher of silence, unless it answered before.
-    void compositor_silent();
-
 private:
-    // Window ids of the X11 path carry this bit, so they never meet the ids of reports.
-    static constexpr WindowId x11_window_bit = WindowId{1} << 63;
-    ForegroundPlatform* _x11();
+    // Whether `window` is the window of the latest report.
+    bool _is_reported(WindowId window) const;
 
+    std::unique_ptr<ReportedFocus> _compositor;
+    std::unique_ptr<ForegroundPlatform> _x11;
     std::vector<std::filesystem::path> _data_folders;
-    std::unique_ptr<ForegroundPlatform> _x11_platform;
-    bool _x11_tried = false;
-    bool _x11_only = true;
-    bool _answered = false;
-    bool _silence_told = false;
-    std::optional<ReportedWindow> _window;
-    WindowId _window_id = 0;
+    // The app_id's names, for the report of that number.
     std::vector<std::string> _names;
-    std::function<void()> _changed;
-    std::function<void()> _silent;
-    // Lives and dies with this object: what it posts to the event loop goes with it.
-    QObject _posted;
+    std::uint64_t _names_report = 0;
 };
 
 } // namespace quorvia

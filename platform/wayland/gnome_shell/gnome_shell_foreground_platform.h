@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/common/reported_focus_platform.h"
+#include "platform/wayland/common/reported_focus.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -19,7 +19,7 @@ class GnomeFocusListener;
 // app_id of a Wayland window) and a key of the window. When the extension is switched off, or was never on,
 // only X11 programs can be followed, through Xwayland. GetFocus is answered in the event loop; until then,
 // and when the extension does not answer, the X11 desktop is followed.
-class GnomeShellForegroundPlatform : public ReportedFocusPlatform {
+class GnomeShellForegroundPlatform : public ReportedFocus {
 public:
     static constexpr const char* service = "org.quorvia.FocusWindow";
     static constexpr const char* path = "/org/quorvia/FocusWindow";

@@ -23,7 +23,8 @@ bool announces_focus_change(std::string_view line) {
 
 HyprlandForegroundPlatform::HyprlandForegroundPlatform(std::string socket_folder)
     : _request_path(socket_folder + "/.socket.sock"), _event_path(socket_folder + "/.socket2.sock"),
-      _events(event_limits), _request(answer_limits), _reconnect([this] { _connect(); }) {
+      _events(event_limits), _request(answer_limits), _reconnect([this] { _connect(); }),
+      _active_window([this] { return _send_question(); }) {
     _answer_clock.setSingleShot(true);
     _answer_clock.setInterval(answer_timeout_ms);
     QObject::connect(&_answer_clock, &QTimer::timeout, [this] { _drop(); });
@@ -37,15 +38,15 @@ void HyprlandForegroundPlatform::_connect() {
     }
     _events.read_in_event_loop([this](std::string_view arrived) { return _take_events(arrived); },
                                [this](StreamEnd) { _drop(); });
-    _asking = _ask_again = false;
-    _ask_active_window();
+    _active_window.forget();
+    _active_window.ask();
 }
 
 void HyprlandForegroundPlatform::_drop() {
     _events.close();
     _request.close();
     _answer_clock.stop();
-    _asking = _ask_again = false;
+    _active_window.forget();
     set_x11_only(true);
     if (!has_answered()) {
         compositor_silent();
@@ -64,33 +65,25 @@ std::optional<std::size_t> HyprlandForegroundPlatform::_take_events(std::string_
         taken = end + 1;
     }
     if (focus_may_have_changed) {
-        _ask_active_window();
+        _active_window.ask();
     }
     return taken;
 }
 
-void HyprlandForegroundPlatform::_ask_active_window() {
-    if (_asking) {
-        // The answer on its way may be older than this change: ask again once it has come.
-        _ask_again = true;
-        return;
-    }
+bool HyprlandForegroundPlatform::_send_question() {
     if (!_request.connect_to(_request_path) || !_request.send(active_window_request)) {
         _drop();
-        return;
+        return false;
     }
-    _asking = true;
     _answer_clock.start();
     _request.read_one_answer([this](std::string_view answer) { _on_answer(answer); },
                              [this](StreamEnd) { _drop(); });
+    return true;
 }
 
 void HyprlandForegroundPlatform::_on_answer(std::string_view answer) {
-    _asking = false;
     _answer_clock.stop();
-    if (_ask_again) {
-        _ask_again = false;
-        _ask_active_window();
+    if (!_active_window.answered()) {
         return;
     }
     if (!_take_active_window(answer)) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/linux/local_stream.h"
+#include "platform/wayland/common/fresh_answer.h"
 #include "platform/wayland/common/reconnect_schedule.h"
-#include "platform/wayland/common/reported_focus_platform.h"
+#include "platform/wayland/common/reported_focus.h"
 
 #include <QTimer>
 
@@ -19,7 +20,7 @@ namespace quorvia {
 //
 // An event line or an answer above the limits, a flood, an answer that is no window or that does not come
 // in time drop the peer; the event socket is connected again later, less often while it keeps failing.
-class HyprlandForegroundPlatform : public ReportedFocusPlatform {
+class HyprlandForegroundPlatform : public ReportedFocus {
 public:
     // Limits chosen against Hyprland's own events and answers: the README's Platforms section says why.
     static constexpr std::size_t max_line = 1u << 20;
@@ -33,7 +34,8 @@ private:
     void _connect();
     void _drop();
     std::optional<std::size_t> _take_events(std::string_view arrived);
-    void _ask_active_window();
+    // Sends j/activewindow on a connection of its own; false when it could not be sent.
+    bool _send_question();
     void _on_answer(std::string_view answer);
     // Whether the answer was a window, or that no window is active.
     bool _take_active_window(std::string_view answer);
@@ -44,8 +46,7 @@ private:
     LocalStream _request;
     QTimer _answer_clock;
     ReconnectSchedule _reconnect;
-    bool _asking = false;
-    bool _ask_again = false;
+    FreshAnswer _active_window;
 };
 
 } // namespace quorvia

@@ -1,5 +1,6 @@
 #include "platform/wayland/kwin/kwin_foreground_platform.h"
 
+#include "core/environment.h"
 #include "core/file_system.h"
 #include "platform/wayland/common/bus_call.h"
 #include "platform/wayland/kwin/kwin_report_receiver.h"

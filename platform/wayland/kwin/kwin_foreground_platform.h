@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/wayland/common/reported_focus_platform.h"
+#include "platform/wayland/common/reported_focus.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -25,7 +25,7 @@ class KWinReportReceiver;
 // unanswered, and the X11 desktop of Xwayland is followed until the script reports. A KWin that has not
 // run the script within first_answer_ms of the start counts as absent. The script's file lives only until
 // KWin has read it, in the user's private runtime folder when there is one.
-class KWinForegroundPlatform : public ReportedFocusPlatform {
+class KWinForegroundPlatform : public ReportedFocus {
 public:
     static constexpr const char* kwin_service = "org.kde.KWin";
     static constexpr int first_answer_ms = 10000;

@@ -75,7 +75,7 @@ SwayForegroundPlatform::SwayForegroundPlatform(std::string socket_path)
           event_limits,
           [this](std::uint32_t type, std::string_view payload) { return _on_event(type, payload); },
           [this](StreamEnd) { _drop(); }),
-      _reconnect([this] { _connect(); }) {
+      _reconnect([this] { _connect(); }), _tree([this] { return _send_tree_request(); }) {
     _answer_clock.setSingleShot(true);
     _answer_clock.setInterval(answer_timeout_ms);
     QObject::connect(&_answer_clock, &QTimer::timeout, [this] { _drop(); });
@@ -83,14 +83,15 @@ SwayForegroundPlatform::SwayForegroundPlatform(std::string socket_path)
 }
 
 void SwayForegroundPlatform::_connect() {
-    _subscribe_asked = _subscribed = _tree_asked = _tree_stale = false;
+    _subscribe_asked = _subscribed = false;
+    _tree.forget();
     if (!_commands.connect_to(_path) || !_events.connect_to(_path) ||
         !_events.send(I3IpcSocket::subscribe, R"(["window","workspace"])")) {
         _drop();
         return;
     }
     _subscribe_asked = true;
-    _ask_for_tree();
+    _tree.ask();
     _watch_answers();
 }
 
@@ -98,7 +99,8 @@ void SwayForegroundPlatform::_drop() {
     _commands.close();
     _events.close();
     _answer_clock.stop();
-    _subscribe_asked = _subscribed = _tree_asked = _tree_stale = false;
+    _subscribe_asked = _subscribed = false;
+    _tree.forget();
     set_x11_only(true);
     if (!has_answered()) {
         compositor_silent();
@@ -108,7 +110,7 @@ void SwayForegroundPlatform::_drop() {
 }
 
 void SwayForegroundPlatform::_watch_answers() {
-    if (_subscribe_asked || _tree_asked) {
+    if (_subscribe_asked || _tree.waiting()) {
         _answer_clock.start();
     } else {
         _answer_clock.stop();
@@ -116,15 +118,10 @@ void SwayForegroundPlatform::_watch_answers() {
 }
 
 bool SwayForegroundPlatform::_on_command_message(std::uint32_t type, std::string_view payload) {
-    if (type != I3IpcSocket::get_tree || !_tree_asked) {
+    if (type != I3IpcSocket::get_tree || !_tree.waiting()) {
         return false; // nothing else was asked on this connection
     }
-    _tree_asked = false;
-    if (_tree_stale) {
-        // An event came while the tree was on its way: the answer may be older than that event.
-        _tree_stale = false;
-        _ask_for_tree();
-    } else {
+    if (_tree.answered()) {
         _take_tree(payload);
     }
     _watch_answers();
@@ -146,7 +143,7 @@ bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payl
     if (!(type & I3IpcSocket::event_bit) || !_subscribed) {
         return false;
     }
-    _tree_stale = _tree_asked;
+    _tree.changed();
     if (type == I3IpcSocket::window_event) {
         const auto event = json_object(payload);
         const auto change = event.value("change").toString();
@@ -160,20 +157,20 @@ bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payl
     } else if (type != I3IpcSocket::workspace_event) {
         return true;
     }
-    _ask_for_tree();
+    _tree.ask();
     _watch_answers();
     return true;
 }
 
-void SwayForegroundPlatform::_ask_for_tree() {
-    if (_tree_asked || !_commands.connected()) {
-        return;
+bool SwayForegroundPlatform::_send_tree_request() {
+    if (!_commands.connected()) {
+        return false;
     }
     if (!_commands.send(I3IpcSocket::get_tree)) {
         _drop();
-        return;
+        return false;
     }
-    _tree_asked = true;
+    return true;
 }
 
 void SwayForegroundPlatform::_take_tree(std::string_view payload) {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/wayland/common/fresh_answer.h"
 #include "platform/wayland/common/reconnect_schedule.h"
-#include "platform/wayland/common/reported_focus_platform.h"
+#include "platform/wayland/common/reported_focus.h"
 #include "platform/wayland/sway_ipc/i3_ipc_socket.h"
 
 #include <QTimer>
@@ -19,7 +20,7 @@ namespace quorvia {
 //
 // A peer that does not answer in time, floods, sends a message above the limits or anything outside the
 // conversation is dropped; the connections are made again later, less often while it keeps failing.
-class SwayForegroundPlatform : public ReportedFocusPlatform {
+class SwayForegroundPlatform : public ReportedFocus {
 public:
     // Limits chosen against sway's own answers: the README's Platforms section says why.
     static constexpr std::size_t max_payload = 8u << 20;
@@ -34,7 +35,8 @@ private:
     void _drop();
     bool _on_command_message(std::uint32_t type, std::string_view payload);
     bool _on_event(std::uint32_t type, std::string_view payload);
-    void _ask_for_tree();
+    // Sends get_tree; false when it could not be sent.
+    bool _send_tree_request();
     void _take_tree(std::string_view payload);
     // Runs the answer clock while a question is open.
     void _watch_answers();
@@ -44,10 +46,9 @@ private:
     I3IpcSocket _events;
     QTimer _answer_clock;
     ReconnectSchedule _reconnect;
+    FreshAnswer _tree;
     bool _subscribe_asked = false;
     bool _subscribed = false;
-    bool _tree_asked = false;
-    bool _tree_stale = false;
 };
 
 } // namespace quorvia

@@ -1,12 +1,18 @@
-#include "platform/linux/proc_executable_name.h"
+#include "platform/linux/proc_process_platform.h"
 
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace quorvia {
 
-std::optional<std::string> proc_executable_name(std::int64_t pid) {
+ProcessId ProcProcessPlatform::own_process_id() {
+    return getpid();
+}
+
+std::optional<std::string> ProcProcessPlatform::process_executable_name(ProcessId pid) {
     if (pid <= 0) {
         return std::nullopt;
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quorvia {
+
+using ProcessId = std::int64_t;
+
+// What the foreground detector asks of the system about processes: one implementation per system, whatever
+// follows its windows. Nothing here throws: "not available" is an empty optional.
+class ProcessPlatform {
+public:
+    ProcessPlatform() = default;
+    ProcessPlatform(const ProcessPlatform&) = delete;
+    ProcessPlatform& operator=(const ProcessPlatform&) = delete;
+    virtual ~ProcessPlatform() = default;
+
+    // The program's own process id.
+    virtual ProcessId own_process_id() = 0;
+    // The executable file name of a process, with its suffix, in the system's own bytes (on Linux not
+    // necessarily UTF-8; on Windows UTF-8); nothing when the process is gone, cannot be read or the id
+    // names no process.
+    virtual std::optional<std::string> process_executable_name(ProcessId pid) = 0;
+};
+
+} // namespace quorvia

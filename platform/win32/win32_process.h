@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/win32/win32_api.h"
+
+#include <optional>
+#include <string>
+
+namespace quorvia::win32 {
+
+// The full path of a process's executable; nothing on any failure (gone, access denied, bad id).
+std::optional<std::wstring> process_image_path(DWORD pid);
+// The file name of a process's executable, such as notepad.exe; nothing on any failure.
+std::optional<std::wstring> process_executable_name(DWORD pid);
+// The id of the calling process.
+DWORD current_process_id();
+
+} // namespace quorvia::win32
