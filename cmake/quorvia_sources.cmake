@@ -14,6 +14,8 @@ set(QUORVIA_LAYER_core
     core/folder_snapshot.cpp core/folder_snapshot.h
     core/foreground_app.h
     core/foreground_platform.h
+    core/modifier_keys.h
+    core/modifier_watch.h
     core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
     core/process_platform.h
@@ -49,6 +51,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/termination_requests.h
     platform/startup_label.h
     platform/null_foreground_platform.h
+    platform/null_modifier_watch.h
     platform/platform_factory.h
     platform/session_setup.h
     platform/linux/executable_path_linux.cpp
@@ -106,6 +109,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/backend_choice.cpp platform/backend_choice.h
     platform/instance_channel.h
     platform/null_foreground_platform.h
+    platform/null_modifier_watch.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h

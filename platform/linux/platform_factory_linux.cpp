@@ -1,6 +1,7 @@
 #include "platform/platform_factory.h"
 
 #include "core/environment.h"
+#include "platform/null_modifier_watch.h"
 #include "platform/linux/proc_process_platform.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/xdg/xdg_startup_registry.h"
@@ -17,6 +18,10 @@ std::unique_ptr<ProcessPlatform> make_process_platform() {
 
 std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<XdgStartupRegistry>();
+}
+
+std::unique_ptr<ModifierWatch> make_modifier_watch() {
+    return std::make_unique<NullModifierWatch>("les touches de modification ne sont pas encore suivies sur ce bureau");
 }
 
 std::optional<std::string> forced_backend_problem() {

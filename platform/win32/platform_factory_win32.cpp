@@ -1,6 +1,7 @@
 #include "platform/platform_factory.h"
 
 #include "core/environment.h"
+#include "platform/null_modifier_watch.h"
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
 #include "platform/win32/win32_foreground_platform.h"
@@ -40,6 +41,10 @@ std::unique_ptr<ProcessPlatform> make_process_platform() {
 
 std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<Win32StartupRegistry>();
+}
+
+std::unique_ptr<ModifierWatch> make_modifier_watch() {
+    return std::make_unique<NullModifierWatch>("les touches de modification ne sont pas encore suivies sous Windows");
 }
 
 std::optional<std::string> forced_backend_problem() {
