@@ -16,6 +16,9 @@ set(QUORVIA_LAYER_core
     core/foreground_platform.h
     core/modifier_keys.h
     core/modifier_watch.h
+    core/delay_timer.cpp core/delay_timer.h
+    core/modifier_hold.cpp core/modifier_hold.h
+    core/modifier_narrowing.cpp core/modifier_narrowing.h
     core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
     core/process_platform.h
