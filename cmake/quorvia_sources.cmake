@@ -19,6 +19,7 @@ set(QUORVIA_LAYER_core
     core/delay_timer.cpp core/delay_timer.h
     core/modifier_hold.cpp core/modifier_hold.h
     core/modifier_narrowing.cpp core/modifier_narrowing.h
+    core/overlay_display.cpp core/overlay_display.h
     core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
     core/process_platform.h

@@ -32,7 +32,8 @@ bool on_some_screen(QPoint corner, QSize size) {
 
 } // namespace
 
-OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position) : QWidget(parent) {
+OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position, Start start)
+    : QWidget(parent) {
     _setup_window();
     _build_ui();
     // A position saved on a screen that is gone would leave the window where nobody can reach it.
@@ -41,7 +42,9 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
     } else {
         _place_bottom_right();
     }
-    show();
+    if (start == Start::shown) {
+        show();
+    }
 }
 
 void OverlayWindow::_setup_window() {

@@ -19,7 +19,11 @@ class OverlayWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt);
+    // Whether the overlay is on the screen once made: it is, unless it shows only while a modifier is held.
+    enum class Start { shown, hidden };
+
+    explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt,
+                           Start start = Start::shown);
 
     // Whether a rendering brings a hidden overlay back: a change of the application in front does (unless
     // the user closed it with its button); a change of the shortcut files only replaces what it holds.
