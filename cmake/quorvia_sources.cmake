@@ -130,6 +130,7 @@ set(QUORVIA_LAYER_ui
     ui/shortcut_list.cpp ui/shortcut_list.h
     ui/shortcut_row.cpp ui/shortcut_row.h
     ui/text_measure.cpp ui/text_measure.h
+    ui/title_label.cpp ui/title_label.h
     ui/tray_icon.cpp ui/tray_icon.h
     ui/theme_icon_probe.cpp ui/theme_icon_probe.h)
 

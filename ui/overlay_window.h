@@ -8,11 +8,12 @@
 
 #include <optional>
 
-class QLabel;
 class QMouseEvent;
 class QScrollArea;
 
 namespace quorvia {
+
+class TitleLabel;
 
 // The floating panel that lists the shortcuts of the application in front. It never takes the focus.
 class OverlayWindow : public QWidget {
@@ -88,7 +89,7 @@ private:
     // A scroll position waiting for the list to be laid out tall enough.
     std::optional<int> _pending_scroll;
 
-    QLabel* _title_label = nullptr;
+    TitleLabel* _title_label = nullptr;
     QScrollArea* _scroll = nullptr;
     ShortcutList* _content_host = nullptr;
 };
