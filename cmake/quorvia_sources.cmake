@@ -63,6 +63,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/platform_factory_linux.cpp
     platform/linux/session_setup_linux.cpp
     platform/x11/x11_foreground_platform.cpp platform/x11/x11_foreground_platform.h
+    platform/x11/x11_modifier_watch.cpp platform/x11/x11_modifier_watch.h
     platform/x11/x11_window_reader.cpp platform/x11/x11_window_reader.h
     platform/x11/xcb_property_reply.cpp platform/x11/xcb_property_reply.h
     platform/xdg/app_id_names.cpp platform/xdg/app_id_names.h
