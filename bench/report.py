@@ -83,6 +83,30 @@ def reaction_rows(results):
     return rows
 
 
+# How long held modifiers wait before they narrow the list: ModifierHold's delay (core/modifier_hold.h).
+HOLD_DELAY_MS = 250
+
+
+def modifier_rows(results):
+    with open(os.path.join(results, "modifiers.json")) as source:
+        data = json.load(source)
+    press, release = data["press"], data["release"]
+    beyond = [ms - HOLD_DELAY_MS for ms in press]
+    rows = [(f"held Ctrl, press to narrowed pixels, {len(press)} presses (ms)", spread(press), "—", "", "report", ""),
+            (f"  beyond the {HOLD_DELAY_MS} ms wait: median (ms)", spread(beyond), "—", "", "≤ 10 ms",
+             verdict(median(beyond) <= 10)),
+            ("  beyond the wait: worst (ms)", f"{max(beyond):.1f}", "—", "", "≤ 30 ms", verdict(max(beyond) <= 30)),
+            (f"held Ctrl, release to whole pixels, {len(release)} releases (ms)", spread(release), "—", "",
+             "worst ≤ 30 ms", verdict(max(release) <= 30))]
+    for hold, narrowed in sorted(data["flicker"].items(), key=lambda item: int(item[0])):
+        flickered = [ms for ms in narrowed if ms > 0]
+        shown = f"{len(flickered)} of {len(narrowed)}" + (f", {spread(flickered)} ms" if flickered else "")
+        quick = int(hold) < HOLD_DELAY_MS
+        rows.append((f"Ctrl+S, Ctrl held {hold} ms: rounds the list was narrowed", shown, "—", "",
+                     "none" if quick else "report", verdict(not flickered) if quick else ""))
+    return rows
+
+
 def wine_reaction_rows(results):
     path = os.path.join(results, "reaction-wine.json")
     if not os.path.exists(path):
@@ -168,8 +192,8 @@ def catalogue_rows(results, startup_ms, shipped):
 def main():
     results = sys.argv[1]
     desktop, startup_ms, shipped = desktop_rows(results)
-    rows = (desktop + reaction_rows(results) + wine_reaction_rows(results) + rendering_rows(results)
-            + catalogue_rows(results, startup_ms, shipped))
+    rows = (desktop + reaction_rows(results) + modifier_rows(results) + wine_reaction_rows(results)
+            + rendering_rows(results) + catalogue_rows(results, startup_ms, shipped))
     header = ("cost", "program: median (min–max)", "floor / reference", "ratio", "target", "")
     table = [header] + rows
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]

@@ -6,7 +6,7 @@
 # BUILD_DIR/bench-results. A missed target is reported, not failed: benchmarks never decide a build.
 # Shorter runs for trying things out: QUORVIA_BENCH_PAIRS (10), QUORVIA_BENCH_IDLE_PAIRS (3),
 # QUORVIA_BENCH_IDLE_SECONDS (30), QUORVIA_BENCH_REACTION_ROUNDS (60 switches of each),
-# QUORVIA_BENCH_WINE_ROUNDS (60; 0 leaves the Windows program under Wine out).
+# QUORVIA_BENCH_WINE_ROUNDS (60; 0 leaves the Windows program under Wine out), QUORVIA_BENCH_MODIFIER_PRESSES (60).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -66,6 +66,10 @@ bash "$desktop" --tray -- "$python" "$root/bench/desktop_costs.py" --build "$bui
 echo "== reaction to a change of the application in front, the program and the floor taking turns"
 bash "$desktop" --tray -- "$python" "$root/bench/reaction.py" --build "$build" \
     --rounds "${QUORVIA_BENCH_REACTION_ROUNDS:-60}" --out "$results/reaction.json"
+
+echo "== held modifier keys: Ctrl pressed and released through XTEST, and Ctrl+S typed with Ctrl held longer and longer"
+bash "$desktop" --tray -- "$python" "$root/bench/modifiers.py" --build "$build" \
+    --presses "${QUORVIA_BENCH_MODIFIER_PRESSES:-60}" --out "$results/modifiers.json"
 
 echo "== the same under Wine: the Windows program and the floor taking turns"
 if [[ -f "$wine_skipped" ]]; then

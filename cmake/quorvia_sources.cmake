@@ -16,6 +16,10 @@ set(QUORVIA_LAYER_core
     core/foreground_platform.h
     core/modifier_keys.h
     core/modifier_watch.h
+    core/delay_timer.cpp core/delay_timer.h
+    core/modifier_hold.cpp core/modifier_hold.h
+    core/modifier_narrowing.cpp core/modifier_narrowing.h
+    core/overlay_display.cpp core/overlay_display.h
     core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
     core/process_platform.h
@@ -59,6 +63,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/platform_factory_linux.cpp
     platform/linux/session_setup_linux.cpp
     platform/x11/x11_foreground_platform.cpp platform/x11/x11_foreground_platform.h
+    platform/x11/x11_modifier_watch.cpp platform/x11/x11_modifier_watch.h
     platform/x11/x11_window_reader.cpp platform/x11/x11_window_reader.h
     platform/x11/xcb_property_reply.cpp platform/x11/xcb_property_reply.h
     platform/xdg/app_id_names.cpp platform/xdg/app_id_names.h
@@ -126,6 +131,7 @@ set(QUORVIA_LAYER_ui
     ui/shortcut_list.cpp ui/shortcut_list.h
     ui/shortcut_row.cpp ui/shortcut_row.h
     ui/text_measure.cpp ui/text_measure.h
+    ui/title_label.cpp ui/title_label.h
     ui/tray_icon.cpp ui/tray_icon.h
     ui/theme_icon_probe.cpp ui/theme_icon_probe.h)
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/overlay_display.h"
 #include "core/status.h"
 #include "core/theme.h"
 
@@ -26,10 +27,12 @@ inline constexpr Setting<Theme> theme{"theme"};
 inline constexpr Setting<std::optional<QPoint>> window_position{"window_position"};
 // On unless the stored value counts as not given (missing, null, false, 0, "", [] or {}).
 inline constexpr Setting<bool> launch_at_startup{"launch_at_startup"};
+// While a modifier is held only when the stored value is exactly "while_modifier_held".
+inline constexpr Setting<OverlayDisplay> overlay_display{"overlay_display"};
 } // namespace setting
 
 // Any preference's value; a preference of a new type adds its type here.
-using SettingValue = std::variant<bool, Theme, std::optional<QPoint>>;
+using SettingValue = std::variant<bool, Theme, std::optional<QPoint>, OverlayDisplay>;
 
 // The preferences as the rest of the program uses them, over the settings store, which keeps the file's
 // values exactly as written: each reader's rule is applied here, once.

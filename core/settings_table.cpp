@@ -28,6 +28,14 @@ std::vector<SettingRow> make_table() {
         {setting::launch_at_startup.key, true,
          [](const Json& stored) -> SettingValue { return !is_empty_value(&stored); },
          [](const SettingValue& value) { return Json(held<bool>(value)); }},
+        {setting::overlay_display.key, "always",
+         [](const Json& stored) -> SettingValue {
+             return stored.is_string() ? overlay_display_from_name(stored.get_ref<const std::string&>())
+                                       : OverlayDisplay::always;
+         },
+         [](const SettingValue& value) {
+             return Json(std::string(overlay_display_name(held<OverlayDisplay>(value))));
+         }},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "core/app_root.h"
 #include "core/config_manager.h"
+#include "core/delay_timer.h"
 #include "core/settings.h"
 #include "core/standard_error.h"
 #include "main/shell_controller.h"
@@ -65,11 +66,14 @@ int main(int argc, char* argv[]) {
     const auto foreground = quorvia::make_foreground_platform();
     const auto processes = quorvia::make_process_platform();
     const auto startup = quorvia::make_startup_registry();
+    const auto modifiers = quorvia::make_modifier_watch();
+    quorvia::QtDelayTimer hold_timer;
     const auto startable = [executable] {
         return executable ? quorvia::startable_executable(*executable) : std::nullopt;
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
-                                    QString::fromUtf8(quorvia::startup_label()), startable});
+                                    QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
+                                    hold_timer});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

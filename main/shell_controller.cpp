@@ -1,6 +1,7 @@
 #include "main/shell_controller.h"
 
 #include "core/app_detector.h"
+#include "core/modifier_narrowing.h"
 #include "core/settings_location.h"
 #include "core/sheet_limits.h"
 #include "core/standard_error.h"
@@ -11,13 +12,16 @@
 
 #include <QApplication>
 
+#include <utility>
 
 namespace quorvia {
 
 ShellController::ShellController(ShellServices services) : _services(std::move(services)) {}
 
 ShellController::~ShellController() {
-    // The icon and the detector refer to the windows: they go first.
+    // The icon, the detector and the modifier keys refer to the windows: they go first.
+    _services.modifiers.watch({});
+    _hold.reset();
     _services.foreground.watch_notices({});
     _tray.reset();
     _detector.reset();
@@ -49,12 +53,20 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
             });
     _catalogue = std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name);
 
-    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->get(setting::window_position));
+    _display = _settings->get(setting::overlay_display);
+    _modifiers_seen = _services.modifiers.sees_modifiers();
+    _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->get(setting::window_position),
+                                               _shows_while_held() ? OverlayWindow::Start::hidden
+                                                                   : OverlayWindow::Start::shown);
     _overlay->apply_theme(qss);
 
     _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
     _settings_window->apply_theme(qss);
+    _settings_window->show_modifiers_seen(_modifiers_seen,
+                                          QString::fromStdString(_services.modifiers.why_not()));
     connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
+    connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
+            &ShellController::on_overlay_display_changed);
 
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
         if (const Status saved =
@@ -79,16 +91,24 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     connect(_detector.get(), &ActiveAppDetector::active_process_changed, this,
             &ShellController::on_process_changed);
     _detector->start();
+
+    _hold = std::make_unique<ModifierHold>(_services.hold_timer,
+                                           [this](ModifierSet held) { _on_held_changed(held); });
+    _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
 }
 
 void ShellController::on_process_changed(const ForegroundApp& app) {
     _shown_app = app;
     _shown_entry = _entry_for(app);
+    // Shown only while modifiers are held, the overlay does not come for a new application.
+    const auto reveal =
+        _shows_while_held() ? OverlayWindow::Reveal::never : OverlayWindow::Reveal::when_hidden;
     if (_shown_entry) {
-        _overlay->update_shortcuts(*_shown_entry);
+        _overlay->update_shortcuts(*_shown_entry, reveal);
     } else {
-        _overlay->show_idle_state();
+        _overlay->show_idle_state(reveal);
     }
+    _narrow_to_held();
 }
 
 ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) const {
@@ -139,6 +159,71 @@ void ShellController::_show_again() {
         _overlay->update_shortcuts(*_shown_entry, OverlayWindow::Reveal::never);
     } else {
         _overlay->show_idle_state(OverlayWindow::Reveal::never);
+    }
+    _narrow_to_held();
+}
+
+void ShellController::_on_modifier_event(const ModifierEvent& event) {
+    // A route may start (or stop) seeing the keys while the program runs.
+    if (const bool seen = _services.modifiers.sees_modifiers(); seen != _modifiers_seen) {
+        _modifiers_seen = seen;
+        _settings_window->show_modifiers_seen(seen, QString::fromStdString(_services.modifiers.why_not()));
+        _apply_display();
+    }
+    _hold->take(event);
+}
+
+void ShellController::_on_held_changed(ModifierSet held) {
+    if (held.empty()) {
+        _overlay->widen();
+        if (std::exchange(_shown_by_hold, false)) {
+            _overlay->hide();
+        }
+        return;
+    }
+    _narrow_to_held();
+    if (_shows_while_held() && !_overlay->isVisible()) {
+        // Holding the keys asks for the overlay each time, also after its close button; it does not take
+        // the focus.
+        _shown_by_hold = true;
+        _overlay->show();
+        _overlay->raise();
+    }
+}
+
+void ShellController::_narrow_to_held() {
+    if (!_hold || _hold->held().empty()) {
+        return;
+    }
+    const ModifierSet held = _hold->held();
+    _overlay->narrow([held](const ShortcutRow& row) { return made_with(row.keys, held); },
+                     held_title_note(held), nothing_made_with(held));
+}
+
+bool ShellController::_shows_while_held() const {
+    // Where the keys cannot be seen, an overlay waiting for them would never come.
+    return _display == OverlayDisplay::while_modifier_held && _modifiers_seen;
+}
+
+void ShellController::on_overlay_display_changed(OverlayDisplay display) {
+    _display = display;
+    _apply_display();
+}
+
+void ShellController::_apply_display() {
+    const bool held = _hold && !_hold->held().empty();
+    if (_shows_while_held()) {
+        if (!held && _overlay->isVisible()) {
+            _overlay->hide();
+        } else if (held && !_overlay->isVisible()) {
+            _shown_by_hold = true;
+            _overlay->show();
+        }
+        return;
+    }
+    _shown_by_hold = false;
+    if (!_overlay->is_user_closed() && !_overlay->isVisible()) {
+        _overlay->show();
     }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/config_manager.h"
+#include "core/delay_timer.h"
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
+#include "core/modifier_hold.h"
+#include "core/modifier_watch.h"
+#include "core/overlay_display.h"
 #include "core/process_platform.h"
 #include "core/settings.h"
 #include "core/shortcut_folders_watcher.h"
@@ -29,8 +33,8 @@ class OverlayWindow;
 class SettingsWindow;
 class TrayIconController;
 
-// What the shell takes from its surroundings: main() hands in the real window system, processes and login
-// list, tests hand in fakes and fixture folders.
+// What the shell takes from its surroundings: main() hands in the real window system, processes, login
+// list, keyboard and clock, tests hand in fakes and fixture folders.
 struct ShellServices {
     ForegroundPlatform& foreground;
     ProcessPlatform& processes;
@@ -39,6 +43,8 @@ struct ShellServices {
     std::string platform_name;                   // "windows" or "linux"
     QString startup_label;                       // the settings window's launch-at-login text
     StartupManager::ExecutableSource executable; // the file a login entry starts
+    ModifierWatch& modifiers;                    // the modifier keys the user holds
+    DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -61,6 +67,7 @@ public:
 public Q_SLOTS:
     void on_process_changed(const quorvia::ForegroundApp& app);
     void on_theme_changed(quorvia::Theme new_theme);
+    void on_overlay_display_changed(quorvia::OverlayDisplay display);
     // Another start of the program asked for the overlay: shown and raised, as from the tray icon's menu.
     void show_overlay_on_request();
 
@@ -72,6 +79,14 @@ private:
     void _tell_of_folders_cut_short();
     // Renders the application shown again from the catalogue as it now reads, when that changes the view.
     void _show_again();
+    // The modifier keys: what the route saw, the modifiers that count as held, and whether the overlay is
+    // shown only while they are.
+    void _on_modifier_event(const ModifierEvent& event);
+    void _on_held_changed(ModifierSet held);
+    // A rendering shows the whole list: while modifiers count as held, it is narrowed to them again.
+    void _narrow_to_held();
+    bool _shows_while_held() const;
+    void _apply_display();
 
     ShellServices _services;
     std::unique_ptr<Settings> _settings;
@@ -87,6 +102,11 @@ private:
     std::optional<ForegroundApp> _shown_app;
     ShortcutsLoader::Entry _shown_entry;
     std::set<std::filesystem::path> _told_cut_short;
+    std::unique_ptr<ModifierHold> _hold;
+    OverlayDisplay _display = OverlayDisplay::always;
+    bool _modifiers_seen = false;
+    // The overlay is on the screen only because modifiers are held: it goes when they are released.
+    bool _shown_by_hold = false;
 };
 
 } // namespace quorvia

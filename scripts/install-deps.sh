@@ -3,8 +3,9 @@
 # Usage: install-deps.sh run|test|windows
 set -euo pipefail
 
+# libxcb-xtest0-dev: the benchmark's probe presses keys as a keyboard does.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev
-    libxcb1-dev libxcb-res0-dev librsvg2-bin dpkg-dev)
+    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev librsvg2-bin dpkg-dev)
 # The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     libglib2.0-bin fonts-dejavu-core)

@@ -1,6 +1,7 @@
 #include "ui/overlay_window.h"
 
 #include "ui/scroll_area_accessibility.h"
+#include "ui/title_label.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,7 +33,8 @@ bool on_some_screen(QPoint corner, QSize size) {
 
 } // namespace
 
-OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position) : QWidget(parent) {
+OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position, Start start)
+    : QWidget(parent) {
     _setup_window();
     _build_ui();
     // A position saved on a screen that is gone would leave the window where nobody can reach it.
@@ -41,7 +43,9 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
     } else {
         _place_bottom_right();
     }
-    show();
+    if (start == Start::shown) {
+        show();
+    }
 }
 
 void OverlayWindow::_setup_window() {
@@ -64,11 +68,8 @@ void OverlayWindow::_build_ui() {
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(8);
-    _title_label = new QLabel("Quorvia", this);
+    _title_label = new TitleLabel("Quorvia", this);
     _title_label->setObjectName("AppTitle");
-    // A title from a file is text, never markup: rich text would also take the mouse and stop the drag.
-    _title_label->setTextFormat(Qt::PlainText);
-    _title_label->setWordWrap(false);
     header->addWidget(_title_label, 1);
     auto* close_button = new QPushButton(QString(QChar(0x00D7)), this);
     close_button->setObjectName("CloseBtn");
@@ -119,7 +120,7 @@ void OverlayWindow::_render(const ShortcutSheet& data, Reveal reveal) {
     const bool same_list = _shown && *_shown == data;
     _shown = data;
     _shown_title = shown_title(data);
-    _title_label->setText(_shown_title);
+    _title_label->set_title(_shown_title);
     _content_host->show_sheet(data);
     // Another application's list starts at its top; the same list (the file reached by another of its
     // names) stays where the user scrolled it, also when it was narrowed.
@@ -138,7 +139,7 @@ void OverlayWindow::narrow(const RowFilter& keep, const QString& title_note, con
     if (!_scroll_before_narrowing) {
         _scroll_before_narrowing = _pending_scroll.value_or(_scroll->verticalScrollBar()->value());
     }
-    _title_label->setText(_shown_title + title_note);
+    _title_label->set_title(_shown_title, title_note);
     _content_host->narrow(keep, nothing_kept);
     _scroll_to(0);
 }
@@ -148,7 +149,7 @@ void OverlayWindow::widen() {
         return;
     }
     const int position = *std::exchange(_scroll_before_narrowing, std::nullopt);
-    _title_label->setText(_shown_title);
+    _title_label->set_title(_shown_title);
     _content_host->widen();
     _scroll_to(position);
 }
@@ -177,7 +178,7 @@ void OverlayWindow::_render_idle(Reveal reveal) {
     _scroll_before_narrowing.reset();
     _shown.reset();
     _scroll_to(0);
-    _title_label->setText("Quorvia");
+    _title_label->set_title("Quorvia");
     _content_host->show_message(QString::fromUtf8("Ouvre un logiciel supporté\npour voir ses raccourcis."));
     _apply_show_rule(reveal);
 }
@@ -191,7 +192,7 @@ void OverlayWindow::clear_and_hide() {
     _scroll_before_narrowing.reset();
     _pending_scroll.reset();
     _shown.reset();
-    _title_label->setText("Quorvia");
+    _title_label->set_title("Quorvia");
     _content_host->clear();
     hide();
 }

@@ -8,18 +8,23 @@
 
 #include <optional>
 
-class QLabel;
 class QMouseEvent;
 class QScrollArea;
 
 namespace quorvia {
+
+class TitleLabel;
 
 // The floating panel that lists the shortcuts of the application in front. It never takes the focus.
 class OverlayWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt);
+    // Whether the overlay is on the screen once made: it is, unless it shows only while a modifier is held.
+    enum class Start { shown, hidden };
+
+    explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt,
+                           Start start = Start::shown);
 
     // Whether a rendering brings a hidden overlay back: a change of the application in front does (unless
     // the user closed it with its button); a change of the shortcut files only replaces what it holds.
@@ -84,7 +89,7 @@ private:
     // A scroll position waiting for the list to be laid out tall enough.
     std::optional<int> _pending_scroll;
 
-    QLabel* _title_label = nullptr;
+    TitleLabel* _title_label = nullptr;
     QScrollArea* _scroll = nullptr;
     ShortcutList* _content_host = nullptr;
 };

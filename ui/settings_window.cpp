@@ -14,7 +14,7 @@ SettingsWindow::SettingsWindow(Settings& settings, StartupManager& startup, cons
     : QWidget(parent), _settings(settings), _startup(startup) {
     setWindowTitle(QString::fromUtf8("Paramètres — Quorvia"));
     setObjectName("SettingsWindow");
-    setFixedSize(350, 250);
+    setFixedSize(350, 330);
     _build_ui(startup_label);
     _load_from_config();
 }
@@ -40,6 +40,28 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
     theme_row->addWidget(_theme_combo, 1);
     layout->addLayout(theme_row);
 
+    // The longer of its entries needs the window's whole width: the label stands above the selector.
+    auto* display_column = new QVBoxLayout();
+    display_column->setSpacing(6);
+    auto* display_label = new QLabel(QString::fromUtf8("Affichage de l'overlay :"), this);
+    display_label->setObjectName("SettingsLabel");
+    display_label->setTextFormat(Qt::PlainText);
+    display_column->addWidget(display_label);
+    _display_combo = new QComboBox(this);
+    _display_combo->setObjectName("OverlayDisplaySelector");
+    _display_combo->addItem("En permanence", QVariant::fromValue(OverlayDisplay::always));
+    _display_combo->addItem("En maintenant une touche de modification",
+                            QVariant::fromValue(OverlayDisplay::while_modifier_held));
+    display_label->setBuddy(_display_combo);
+    display_column->addWidget(_display_combo);
+    _display_note = new QLabel(this);
+    _display_note->setObjectName("SettingsNote");
+    _display_note->setTextFormat(Qt::PlainText);
+    _display_note->setWordWrap(true);
+    _display_note->hide();
+    display_column->addWidget(_display_note);
+    layout->addLayout(display_column);
+
     _startup_check = new QCheckBox(startup_label, this);
     layout->addWidget(_startup_check);
 
@@ -54,11 +76,14 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
     layout->addLayout(button_row);
 
     connect(_theme_combo, &QComboBox::currentIndexChanged, this, &SettingsWindow::_on_theme_index_changed);
+    connect(_display_combo, &QComboBox::currentIndexChanged, this,
+            &SettingsWindow::_on_display_index_changed);
     connect(_startup_check, &QCheckBox::stateChanged, this, &SettingsWindow::_on_startup_state_changed);
 }
 
 void SettingsWindow::_load_from_config() {
     _show_theme(_settings.get(setting::theme));
+    _show_display(_settings.get(setting::overlay_display));
     _show_startup_choice(_settings.get(setting::launch_at_startup));
 }
 
@@ -66,6 +91,25 @@ void SettingsWindow::_show_theme(Theme theme) {
     _theme_combo->blockSignals(true);
     _theme_combo->setCurrentIndex(theme == Theme::light ? 1 : 0);
     _theme_combo->blockSignals(false);
+}
+
+void SettingsWindow::_show_display(OverlayDisplay display) {
+    _display_combo->blockSignals(true);
+    _display_combo->setCurrentIndex(display == OverlayDisplay::while_modifier_held ? 1 : 0);
+    _display_combo->blockSignals(false);
+}
+
+void SettingsWindow::show_modifiers_seen(bool seen, const QString& why_not) {
+    _display_combo->setEnabled(seen);
+    QString sentence = why_not.trimmed();
+    if (!sentence.isEmpty()) {
+        sentence[0] = sentence[0].toUpper();
+        if (!sentence.endsWith(u'.')) {
+            sentence += u'.';
+        }
+    }
+    _display_note->setText(sentence);
+    _display_note->setVisible(!seen && !sentence.isEmpty());
 }
 
 void SettingsWindow::_show_startup_choice(bool enabled) {
@@ -92,6 +136,22 @@ void SettingsWindow::_on_theme_index_changed(int /*index*/) {
         return;
     }
     Q_EMIT theme_changed(theme);
+}
+
+void SettingsWindow::_on_display_index_changed(int /*index*/) {
+    const QVariant data = _display_combo->currentData();
+    if (!data.canConvert<OverlayDisplay>()) {
+        return;
+    }
+    const OverlayDisplay display = data.value<OverlayDisplay>();
+    if (const Status stored = _settings.set(setting::overlay_display, display); !stored) {
+        _show_display(display == OverlayDisplay::always ? OverlayDisplay::while_modifier_held
+                                                        : OverlayDisplay::always);
+        Q_EMIT choice_failed(QString::fromUtf8("L'affichage de l'overlay n'a pas pu être enregistré : ") +
+                             QString::fromStdString(stored.error()));
+        return;
+    }
+    Q_EMIT overlay_display_changed(display);
 }
 
 void SettingsWindow::_on_startup_state_changed(int /*state*/) {

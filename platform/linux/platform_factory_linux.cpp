@@ -4,6 +4,7 @@
 #include "platform/null_modifier_watch.h"
 #include "platform/linux/proc_process_platform.h"
 #include "platform/wayland/session_foreground_platform.h"
+#include "platform/x11/x11_modifier_watch.h"
 #include "platform/xdg/xdg_startup_registry.h"
 
 namespace quorvia {
@@ -20,7 +21,12 @@ std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<XdgStartupRegistry>();
 }
 
+// The one place that picks the route: X11's keyboard extension wherever there is an X display (on a Wayland
+// desktop, Xwayland's, which sees the keys typed into X11 programs only).
 std::unique_ptr<ModifierWatch> make_modifier_watch() {
+    if (!environment_text("DISPLAY").empty()) {
+        return std::make_unique<X11ModifierWatch>();
+    }
     return std::make_unique<NullModifierWatch>("les touches de modification ne sont pas encore suivies sur ce bureau");
 }
 

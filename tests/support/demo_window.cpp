@@ -1,4 +1,4 @@
-// demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] TITLE
+// demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] [--record FILE] TITLE
 //
 // A plain X client that stands for "an application": it maps one normal top-level window with that title,
 // which accepts the input focus, prints the window's id (decimal) on its own line once the window is mapped,
@@ -9,6 +9,10 @@
 //   --machine HOST  the host named in WM_CLIENT_MACHINE (default: this host)
 //   --transient-for WINDOW  make it a dialog of that window (WM_TRANSIENT_FOR, _NET_WM_WINDOW_TYPE_DIALOG),
 //                   as a plug-in's or an extension's dialog is for the application that runs it
+//   --record FILE   write every key the window receives to FILE, one line each as it comes:
+//                   "press|release KEYSYM STATE TIME" (the keysym of the key's first level, or of its second
+//                   while Shift is held, and the event's modifier state, both in hexadecimal, and the X
+//                   server's time in milliseconds), so that a test sees what reached the application
 
 #include <xcb/xcb.h>
 
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,10 +48,40 @@ void set_text(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prop
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] TITLE\n");
+    std::fprintf(stderr, "usage: demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] "
+                         "[--record FILE] TITLE\n");
     return 2;
 }
+
+// The keyboard's keysyms, read once: the window only reports what it receives.
+struct KeyboardMap {
+    xcb_keycode_t first = 0;
+    int per_keycode = 0;
+    std::vector<xcb_keysym_t> keysyms;
+
+    explicit KeyboardMap(xcb_connection_t* connection) {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        first = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* reply = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, first, count), nullptr);
+        if (reply) {
+            per_keycode = reply->keysyms_per_keycode;
+            const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(reply);
+            keysyms.assign(all, all + xcb_get_keyboard_mapping_keysyms_length(reply));
+            std::free(reply);
+        }
+    }
+
+    xcb_keysym_t keysym(xcb_keycode_t keycode, std::uint16_t state) const {
+        const std::size_t at = std::size_t(keycode - first) * std::size_t(per_keycode);
+        if (keycode < first || per_keycode == 0 || at >= keysyms.size()) {
+            return 0;
+        }
+        const bool shifted = (state & XCB_MOD_MASK_SHIFT) != 0 && per_keycode > 1 && keysyms[at + 1] != 0;
+        return keysyms[at + (shifted ? 1 : 0)];
+    }
+};
 
 } // namespace
 
@@ -56,6 +91,7 @@ int main(int argc, char** argv) {
     std::string machine;
     std::string title;
     xcb_window_t transient_for = XCB_WINDOW_NONE;
+    std::string record;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--no-pid") {
@@ -64,6 +100,8 @@ int main(int argc, char** argv) {
             dock = true;
         } else if (arg == "--machine" && i + 1 < argc) {
             machine = argv[++i];
+        } else if (arg == "--record" && i + 1 < argc) {
+            record = argv[++i];
         } else if (arg == "--transient-for" && i + 1 < argc) {
             transient_for = static_cast<xcb_window_t>(std::strtoul(argv[++i], nullptr, 0));
         } else if (arg.starts_with("--") || !title.empty()) {
@@ -95,7 +133,16 @@ int main(int argc, char** argv) {
     const xcb_screen_t* screen = screens.data;
 
     const xcb_window_t window = xcb_generate_id(connection);
-    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    std::FILE* keys = nullptr;
+    if (!record.empty() && !(keys = std::fopen(record.c_str(), "w"))) {
+        std::fprintf(stderr, "demo_window: cannot write %s\n", record.c_str());
+        xcb_disconnect(connection);
+        return 1;
+    }
+    const KeyboardMap keyboard(connection);
+    const std::uint32_t events =
+        XCB_EVENT_MASK_STRUCTURE_NOTIFY | (keys ? XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE : 0u);
+    const std::uint32_t values[] = {screen->white_pixel, events};
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 100, 100, dock ? 300 : 480,
                       dock ? 40 : 320, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
@@ -138,6 +185,11 @@ int main(int argc, char** argv) {
             std::printf("%u\n", window);
             std::fflush(stdout);
             announced = true;
+        } else if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && keys) {
+            const auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+            std::fprintf(keys, "%s 0x%x 0x%x %u\n", type == XCB_KEY_PRESS ? "press" : "release",
+                         keyboard.keysym(key->detail, key->state), key->state, key->time);
+            std::fflush(keys);
         } else if (type == XCB_CLIENT_MESSAGE) {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             if (message->type == protocols && message->data.data32[0] == delete_window) {
@@ -149,6 +201,9 @@ int main(int argc, char** argv) {
             break;
         }
         std::free(event);
+    }
+    if (keys) {
+        std::fclose(keys);
     }
     xcb_disconnect(connection);
     return 0;

@@ -1,5 +1,6 @@
 #include "checker_fixtures.h"
 #include "fixture_folder.h"
+#include "core/modifier_narrowing.h"
 #include "core/shortcut_file.h"
 #include "core/text.h"
 #include "tests/support/overlay_probe.h"
@@ -72,7 +73,8 @@ QStringList printed_texts(const Run& run) {
 
 // The texts of `overlay` once it renders the sheet the catalogue builds from `file`, read from its widgets in
 // order: the title, then each category heading, and the keys and description of each row.
-QStringList overlay_texts_of(OverlayWindow& overlay, const QString& file, const std::string& platform) {
+QStringList overlay_texts_of(OverlayWindow& overlay, const QString& file, const std::string& platform,
+                             ModifierSet held = {}) {
     const auto read = ShortcutFile::read(file.toStdString());
     if (!read || read->names().empty()) {
         return {"<no shortcut file>"};
@@ -82,6 +84,11 @@ QStringList overlay_texts_of(OverlayWindow& overlay, const QString& file, const 
         return {"<no sheet>"};
     }
     overlay.update_shortcuts(*sheet, OverlayWindow::Reveal::never);
+    if (!held.empty()) {
+        // As the shell narrows it while the keys are held.
+        overlay.narrow([held](const ShortcutRow& row) { return made_with(row.keys, held); },
+                       held_title_note(held), nothing_made_with(held));
+    }
     return overlay_texts(overlay);
 }
 
@@ -247,6 +254,54 @@ private Q_SLOTS:
         }
     }
 
+    // With --held, what the overlay shows while those modifier keys are held.
+    void sheet_while_keys_are_held_data() {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addRow("Ctrl") << "Ctrl" << QStringList{"Éditeur · Ctrl", "Fichier",        "Ctrl+S",
+                                                       "Enregistrer",    "Ctrl+Maj+S",     "Enregistrer sous",
+                                                       "Édition",        "Ctrl+K, Ctrl+C", "Commenter"};
+        QTest::addRow("Maj and Ctrl, in any order")
+            << "Maj+Ctrl" << QStringList{"Éditeur · Ctrl+Maj", "Fichier", "Ctrl+Maj+S", "Enregistrer sous"};
+        QTest::addRow("Win: none") << "Win" << QStringList{"Éditeur · Win", "Aucun raccourci avec Win."};
+    }
+    void sheet_while_keys_are_held() {
+        QFETCH(QString, held);
+        QFETCH(QStringList, texts);
+        QTemporaryDir dir;
+        QVERIFY(write_file(dir.filePath("app.json"),
+                           R"({"app_name": "Éditeur", "process_names": ["editeur"], "shortcuts": [
+            {"category": "Fichier", "items": [{"keys": "Ctrl+S", "description": "Enregistrer"},
+                {"keys": "Ctrl+Maj+S", "description": "Enregistrer sous"},
+                {"keys": "Ctrl+Q", "description": "Quitter", "platforms": ["windows"]},
+                {"keys": "Alt+F4", "description": "Fermer"}]},
+            {"category": "Affichage", "items": [{"keys": "F11", "description": "Plein écran"}]},
+            {"category": "Édition", "items": [{"keys": "Ctrl+K, Ctrl+C", "description": "Commenter"}]}]})"));
+        const Run run = run_tool({"sheet", dir.filePath("app.json"), "--held", held, "--platform", "linux"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(printed_texts(run), texts);
+    }
+
+    // Every shipped file, narrowed to each modifier and to two: what the tool prints is the overlay.
+    void sheet_while_held_of_every_shipped_file_is_the_overlay() {
+        const QDir shipped(QFileInfo(QUORVIA_SHORTCUTS_TOOL).absoluteDir().filePath("data/shortcuts"));
+        OverlayWindow overlay;
+        const std::pair<const char*, ModifierSet> helds[] = {
+            {"Ctrl", ModifierKey::ctrl},
+            {"Ctrl+Maj", ModifierKey::ctrl | ModifierKey::maj},
+            {"Alt", ModifierKey::alt},
+            {"Win", ModifierKey::win}};
+        for (const QString& name : shipped.entryList({"*.json"}, QDir::Files)) {
+            for (const auto& [names, held] : helds) {
+                const Run run =
+                    run_tool({"sheet", shipped.filePath(name), "--platform", "linux", "--held", names});
+                QVERIFY2(run.status == 0, qPrintable(name + ": " + run.err));
+                QCOMPARE(printed_texts(run),
+                         overlay_texts_of(overlay, shipped.filePath(name), "linux", held));
+            }
+        }
+    }
+
     // Without --platform, the system the tool runs on; a file the program shows nothing of is an error.
     void sheet_defaults_to_this_system_and_refuses_what_shows_nothing() {
         QTemporaryDir dir;
@@ -283,6 +338,9 @@ private Q_SLOTS:
         QCOMPARE(run_tool({"sheet", "a.json", "--platform"}).status, 2);
         QCOMPARE(run_tool({"sheet", "a.json", "--platform", "macos"}).status, 2);
         QCOMPARE(run_tool({"sheet", "a.json", "b.json"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "--held"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "--held", "Ctrl+S"}).status, 2);
+        QCOMPARE(run_tool({"sheet", "a.json", "--held", ""}).status, 2);
         QCOMPARE(run_tool({"--verbose"}).status, 2);
     }
 };

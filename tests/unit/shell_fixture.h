@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/config_manager.h"
+#include "fake_delay_timer.h"
 #include "fake_desktop.h"
+#include "fake_modifier_watch.h"
 #include "json_compare.h"
 #include "fake_startup_registry.h"
 #include "main/shell_controller.h"
@@ -17,8 +19,8 @@
 #include <memory>
 #include <optional>
 
-// A started shell over a fixture application root, a fake desktop and a fake login list,
-// with the settings file in a private APPDATA.
+// A started shell over a fixture application root, a fake desktop, a fake login list and a fake keyboard
+// and clock, with the settings file in a private APPDATA.
 struct ShellFixture {
     static inline const std::filesystem::path program = "/opt/quorvia/bin/quorvia";
 
@@ -26,6 +28,8 @@ struct ShellFixture {
     QTemporaryDir appdata;
     quorvia::FakeDesktop desktop;
     quorvia::FakeStartupRegistry registry;
+    quorvia::FakeModifierWatch keyboard;
+    quorvia::FakeDelayTimer hold_timer;
     std::unique_ptr<quorvia::ConfigManager> config;
     std::unique_ptr<quorvia::ShellController> shell;
 
@@ -64,10 +68,10 @@ struct ShellFixture {
         if (!config) {
             config = std::make_unique<quorvia::ConfigManager>();
         }
-        shell = std::make_unique<quorvia::ShellController>(
-            quorvia::ShellServices{desktop.windows, desktop.processes, registry, root.path().toStdString(),
-                                   "windows", kWindowsStartupLabel,
-                                   [] { return std::optional<std::filesystem::path>(program); }});
+        shell = std::make_unique<quorvia::ShellController>(quorvia::ShellServices{
+            desktop.windows, desktop.processes, registry, root.path().toStdString(), "windows",
+            kWindowsStartupLabel, [] { return std::optional<std::filesystem::path>(program); }, keyboard,
+            hold_timer});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

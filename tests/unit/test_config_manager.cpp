@@ -44,7 +44,7 @@ QStringList kept_aside(const QString& file) {
 }
 
 const QByteArray defaults_file = "{\r\n  \"theme\": \"dark\",\r\n  \"window_position\": null,\r\n"
-                                 "  \"launch_at_startup\": true\r\n}";
+                                 "  \"launch_at_startup\": true,\r\n  \"overlay_display\": \"always\"\r\n}";
 
 } // namespace
 
@@ -149,7 +149,8 @@ private Q_SLOTS:
         QVERIFY(config.set("window_position", Json{{"x", 812}, {"y", 344}}).ok());
         QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
                                                "    \"x\": 812,\r\n    \"y\": 344\r\n  },\r\n"
-                                               "  \"launch_at_startup\": false\r\n}"));
+                                               "  \"launch_at_startup\": false,\r\n"
+                                               "  \"overlay_display\": \"always\"\r\n}"));
     }
 
     void values_are_written_back_unchanged() {
@@ -157,7 +158,7 @@ private Q_SLOTS:
             _file,
             "{\"launch_at_startup\": [1, {\"b\": 2, \"a\": []}, {}], \"theme\": \"caf\xC3\xA9 \\\" \\\\ "
             "\\u0001\x7F\xC2\x85\", \"window_position\": {\"y\": 1.5, \"x\": -3, \"z\": "
-            "123456789012345678901234567890}}");
+            "123456789012345678901234567890}, \"overlay_display\": \"Always\"}");
         ConfigManager config;
         QVERIFY(config.set("theme", config.get("theme")).ok());
         QCOMPARE(file_bytes(_file),
@@ -166,7 +167,7 @@ private Q_SLOTS:
                      "  \"window_position\": {\r\n    \"y\": 1.5,\r\n    \"x\": -3,\r\n"
                      "    \"z\": 123456789012345678901234567890\r\n  },\r\n"
                      "  \"launch_at_startup\": [\r\n    1,\r\n    {\r\n      \"b\": 2,\r\n      \"a\": []\r\n"
-                     "    },\r\n    {}\r\n  ]\r\n}"));
+                     "    },\r\n    {}\r\n  ],\r\n  \"overlay_display\": \"Always\"\r\n}"));
     }
 
     void unreadable_files_leave_defaults_data() {
@@ -285,7 +286,8 @@ private Q_SLOTS:
         QVERIFY(config.set("window_position", Json{{"x", 5}, {"y", 6}}).ok());
         QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
                                                "    \"x\": 5,\r\n    \"y\": 6\r\n  },\r\n"
-                                               "  \"launch_at_startup\": false\r\n}"));
+                                               "  \"launch_at_startup\": false,\r\n"
+                                               "  \"overlay_display\": \"always\"\r\n}"));
         QCOMPARE_JSON(config.get("theme"), Json("light"));
         // A key removed by hand goes back to its default; a file replaced by something unreadable is kept.
         write_all(_file, R"({"window_position": null})");
@@ -306,7 +308,8 @@ private Q_SLOTS:
         QVERIFY(config.get("extra").is_null());
         QVERIFY(config.set("window_position", "texte").ok());
         QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": 5,\r\n  \"window_position\": \"texte\",\r\n"
-                                               "  \"launch_at_startup\": null\r\n}"));
+                                               "  \"launch_at_startup\": null,\r\n"
+                                               "  \"overlay_display\": \"always\"\r\n}"));
     }
 
     void a_number_beyond_a_double_keeps_the_rest_of_the_file() {
@@ -403,7 +406,7 @@ private Q_SLOTS:
     void unknown_key_is_added_at_the_end() {
         ConfigManager config;
         QVERIFY(config.set("later", 1).ok());
-        QVERIFY(file_bytes(_file).endsWith("\"launch_at_startup\": true,\r\n  \"later\": 1\r\n}"));
+        QVERIFY(file_bytes(_file).endsWith("\"overlay_display\": \"always\",\r\n  \"later\": 1\r\n}"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/text_measure.h"
+#include "ui/title_label.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -426,6 +427,35 @@ private Q_SLOTS:
         QCOMPARE(overlay_content(overlay).size(), rows == 0 ? 1 : rows + 1);
         QCOMPARE(overlay_title(overlay), rows == 0 ? QString("Quorvia") : QString("Long"));
         QVERIFY(laid_out_whole(overlay));
+    }
+
+    // A long name is cut short before the note of a narrowing, so that the held keys stay in view; a screen
+    // reader still reads the whole title.
+    void a_long_title_keeps_its_note_in_view() {
+        OverlayWindow overlay(nullptr, QPoint(0, 0));
+        overlay.apply_theme(shipped_sheet("dark"));
+        const QString name = QString::fromUtf8("Environnement de développement intégré de démonstration");
+        overlay.update_shortcuts({name, {{"Fichier", {{"Ctrl+Maj+S", "Enregistrer sous"}}}}});
+        const QString note = QString::fromUtf8(" · Ctrl+Maj");
+        overlay.narrow(keys_with("Ctrl+Maj"), note, nothing_kept);
+        settle();
+        auto* title = overlay.findChild<TitleLabel*>("AppTitle");
+        QCOMPARE(title->text(), name + note);
+        QCOMPARE(QAccessible::queryAccessibleInterface(title)->text(QAccessible::Name), name + note);
+        const QString shown = title->shown_text();
+        QVERIFY2(shown.endsWith(QString::fromUtf8("… · Ctrl+Maj")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QString::fromUtf8("Environnement")), qPrintable(shown));
+        QVERIFY(title->fontMetrics().horizontalAdvance(shown) <= title->contentsRect().width());
+        // The close button keeps its place beside it.
+        QVERIFY(title->geometry().right() < overlay.findChild<QPushButton*>("CloseBtn")->geometry().left());
+
+        overlay.widen();
+        settle();
+        QVERIFY2(title->shown_text().endsWith(QString::fromUtf8("…")), qPrintable(title->shown_text()));
+        overlay.update_shortcuts({"VLC", {}});
+        overlay.narrow(keys_with("Ctrl"), QString::fromUtf8(" · Ctrl"), nothing_kept);
+        settle();
+        QCOMPARE(title->shown_text(), QString::fromUtf8("VLC · Ctrl"));
     }
 
     void narrowing_the_waiting_message_changes_nothing() {

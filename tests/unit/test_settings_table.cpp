@@ -21,6 +21,9 @@ private Q_SLOTS:
         QTest::addRow("no position") << "window_position" << SettingValue(std::optional<QPoint>());
         QTest::addRow("launch on") << "launch_at_startup" << SettingValue(true);
         QTest::addRow("launch off") << "launch_at_startup" << SettingValue(false);
+        QTest::addRow("overlay always") << "overlay_display" << SettingValue(OverlayDisplay::always);
+        QTest::addRow("overlay while held")
+            << "overlay_display" << SettingValue(OverlayDisplay::while_modifier_held);
     }
     void every_value_survives_its_stored_form() {
         QFETCH(QString, key);
@@ -37,11 +40,37 @@ private Q_SLOTS:
         for (const auto& [key, value] : settings_defaults().items()) {
             keys.push_back(key);
         }
-        QCOMPARE(keys, (std::vector<std::string>{"theme", "window_position", "launch_at_startup"}));
+        QCOMPARE(keys, (std::vector<std::string>{"theme", "window_position", "launch_at_startup",
+                                                 "overlay_display"}));
         QVERIFY(setting_row(setting::theme.key)->read(Json()) == SettingValue(Theme::dark));
         QVERIFY(setting_row(setting::launch_at_startup.key)->read(settings_defaults()["launch_at_startup"]) ==
                 SettingValue(true));
         QVERIFY(!setting_row("extra"));
+    }
+
+    // Only the exact name shows the overlay while a modifier is held; any other value, or none, keeps it on
+    // the screen, as before the choice existed.
+    void overlay_display_reads_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("display");
+        const int always = int(OverlayDisplay::always);
+        const int held = int(OverlayDisplay::while_modifier_held);
+        QTest::addRow("missing") << QByteArray() << always;
+        QTest::addRow("always") << QByteArray(R"("always")") << always;
+        QTest::addRow("while held") << QByteArray(R"("while_modifier_held")") << held;
+        QTest::addRow("other letter case") << QByteArray(R"("While_Modifier_Held")") << always;
+        QTest::addRow("with a space") << QByteArray(R"("while_modifier_held ")") << always;
+        QTest::addRow("unknown name") << QByteArray(R"("sometimes")") << always;
+        QTest::addRow("true") << QByteArray("true") << always;
+        QTest::addRow("number") << QByteArray("1") << always;
+        QTest::addRow("object") << QByteArray(R"({"mode": "while_modifier_held"})") << always;
+    }
+    void overlay_display_reads() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, display);
+        const Json value = stored.isEmpty() ? Json() : Json::parse(stored.toStdString());
+        QVERIFY(setting_row(setting::overlay_display.key)->read(value) ==
+                SettingValue(static_cast<OverlayDisplay>(display)));
     }
 };
 

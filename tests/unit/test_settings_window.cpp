@@ -17,8 +17,20 @@ using namespace quorvia;
 
 namespace {
 
+// The theme selector, the one the window does not name.
 QComboBox* selector(SettingsWindow& window) {
-    return window.findChild<QComboBox*>();
+    for (QComboBox* combo : window.findChildren<QComboBox*>()) {
+        if (combo->objectName().isEmpty()) {
+            return combo;
+        }
+    }
+    return nullptr;
+}
+QComboBox* display_selector(SettingsWindow& window) {
+    return window.findChild<QComboBox*>("OverlayDisplaySelector");
+}
+QLabel* display_note(SettingsWindow& window) {
+    return window.findChild<QLabel*>("SettingsNote");
 }
 QCheckBox* check_box(SettingsWindow& window) {
     return window.findChild<QCheckBox*>();
@@ -52,13 +64,17 @@ private Q_SLOTS:
         SettingsWindow& window = under_test.window;
         QCOMPARE(window.objectName(), QString("SettingsWindow"));
         QCOMPARE(window.windowTitle(), kSettingsWindowTitle);
-        QCOMPARE(window.minimumSize(), QSize(350, 250));
-        QCOMPARE(window.maximumSize(), QSize(350, 250));
+        QCOMPARE(window.minimumSize(), QSize(350, 330));
+        QCOMPARE(window.maximumSize(), QSize(350, 330));
         QCOMPARE(window.windowType(), Qt::Window);
         QVERIFY(!window.isModal());
         QVERIFY(!window.isVisible());
         QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), kSettingsHeading);
-        QCOMPARE(window.findChild<QLabel*>("SettingsLabel")->text(), QString::fromUtf8("Thème :"));
+        const auto labels = window.findChildren<QLabel*>("SettingsLabel");
+        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.at(0)->text(), QString::fromUtf8("Thème :"));
+        QCOMPARE(labels.at(1)->text(), kDisplayLabel);
+        QCOMPARE(labels.at(1)->buddy(), display_selector(window));
         QCOMPARE(window.findChild<QPushButton*>("SettingsCloseBtn")->text(), QString("Fermer"));
         QCOMPARE(check_box(window)->text(), kLinuxStartupLabel);
         QCOMPARE(selector(window)->count(), 2);
@@ -66,6 +82,15 @@ private Q_SLOTS:
         QCOMPARE(selector(window)->itemData(0).value<Theme>(), Theme::dark);
         QCOMPARE(selector(window)->itemText(1), kThemeEntries.at(1));
         QCOMPARE(selector(window)->itemData(1).value<Theme>(), Theme::light);
+        QCOMPARE(display_selector(window)->count(), 2);
+        QCOMPARE(display_selector(window)->itemText(0), kDisplayEntries.at(0));
+        QCOMPARE(display_selector(window)->itemData(0).value<OverlayDisplay>(), OverlayDisplay::always);
+        QCOMPARE(display_selector(window)->itemText(1), kDisplayEntries.at(1));
+        QCOMPARE(display_selector(window)->itemData(1).value<OverlayDisplay>(),
+                 OverlayDisplay::while_modifier_held);
+        // Offered until the shell says the keys cannot be seen.
+        QVERIFY(display_selector(window)->isEnabled());
+        QVERIFY(display_note(window)->isHidden());
         // Fixed texts are text: none of them may be read as markup.
         for (const QLabel* label : window.findChildren<QLabel*>()) {
             QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -76,22 +101,31 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("theme_index");
         QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("display_index");
         QTest::addRow("light, string false")
-            << QByteArray(R"({"theme": "light", "launch_at_startup": "false"})") << 1 << true;
-        QTest::addRow("Light, 1") << QByteArray(R"({"theme": "Light", "launch_at_startup": 1})") << 0 << true;
-        QTest::addRow("5, false") << QByteArray(R"({"theme": 5, "launch_at_startup": false})") << 0 << false;
+            << QByteArray(R"({"theme": "light", "launch_at_startup": "false"})") << 1 << true << 0;
+        QTest::addRow("Light, 1") << QByteArray(R"({"theme": "Light", "launch_at_startup": 1})") << 0 << true
+                                  << 0;
+        QTest::addRow("5, false") << QByteArray(R"({"theme": 5, "launch_at_startup": false})") << 0 << false
+                                  << 0;
         QTest::addRow("null, null") << QByteArray(R"({"theme": null, "launch_at_startup": null})") << 0
-                                    << false;
-        QTest::addRow("absent, 0") << QByteArray(R"({"launch_at_startup": 0})") << 0 << false;
-        QTest::addRow("empty string") << QByteArray(R"({"launch_at_startup": ""})") << 0 << false;
-        QTest::addRow("empty array") << QByteArray(R"({"launch_at_startup": []})") << 0 << false;
-        QTest::addRow("empty object") << QByteArray(R"({"launch_at_startup": {}})") << 0 << false;
-        QTest::addRow("no file") << QByteArray() << 0 << true;
+                                    << false << 0;
+        QTest::addRow("absent, 0") << QByteArray(R"({"launch_at_startup": 0})") << 0 << false << 0;
+        QTest::addRow("empty string") << QByteArray(R"({"launch_at_startup": ""})") << 0 << false << 0;
+        QTest::addRow("empty array") << QByteArray(R"({"launch_at_startup": []})") << 0 << false << 0;
+        QTest::addRow("empty object") << QByteArray(R"({"launch_at_startup": {}})") << 0 << false << 0;
+        QTest::addRow("shown while held")
+            << QByteArray(R"({"overlay_display": "while_modifier_held"})") << 0 << true << 1;
+        QTest::addRow("display in other letters")
+            << QByteArray(R"({"overlay_display": "While_modifier_held"})") << 0 << true << 0;
+        QTest::addRow("display not a name") << QByteArray(R"({"overlay_display": true})") << 0 << true << 0;
+        QTest::addRow("no file") << QByteArray() << 0 << true << 0;
     }
     void initial_load() {
         QFETCH(QByteArray, stored);
         QFETCH(int, theme_index);
         QFETCH(bool, ticked);
+        QFETCH(int, display_index);
         ShellFixture fixture;
         if (!stored.isEmpty()) {
             fixture.store_settings(stored);
@@ -101,6 +135,7 @@ private Q_SLOTS:
         QSignalSpy themes(&window, &SettingsWindow::theme_changed);
         QCOMPARE(selector(window)->currentIndex(), theme_index);
         QCOMPARE(check_box(window)->isChecked(), ticked);
+        QCOMPARE(display_selector(window)->currentIndex(), display_index);
         QCOMPARE(themes.count(), 0);
         QVERIFY(fixture.registry.calls.empty());
         QFile file(fixture.settings_path());
@@ -158,6 +193,46 @@ private Q_SLOTS:
         QCOMPARE(fixture.registry.entry, std::optional(ShellFixture::program));
     }
 
+    void display_choices_are_stored_and_emitted() {
+        ShellFixture fixture;
+        StandaloneWindow under_test(fixture);
+        SettingsWindow& window = under_test.window;
+        QSignalSpy displays(&window, &SettingsWindow::overlay_display_changed);
+        display_selector(window)->setCurrentIndex(1);
+        QCOMPARE(displays.count(), 1);
+        QCOMPARE(displays.at(0).at(0).value<OverlayDisplay>(), OverlayDisplay::while_modifier_held);
+        QCOMPARE_JSON(ConfigManager().get("overlay_display"), Json("while_modifier_held"));
+        display_selector(window)->setCurrentIndex(1); // already current: nothing happens
+        QCOMPARE(displays.count(), 1);
+        display_selector(window)->setCurrentIndex(0);
+        QCOMPARE(displays.count(), 2);
+        QCOMPARE(displays.at(1).at(0).value<OverlayDisplay>(), OverlayDisplay::always);
+        QCOMPARE_JSON(ConfigManager().get("overlay_display"), Json("always"));
+        QVERIFY(fixture.registry.calls.empty());
+    }
+
+    // Where the modifier keys cannot be seen the choice is not offered, and one line under it says why, as
+    // a sentence; the stored choice still shows.
+    void display_choice_not_offered_where_the_keys_are_not_seen() {
+        ShellFixture fixture;
+        fixture.store_settings(R"({"overlay_display": "while_modifier_held"})");
+        StandaloneWindow under_test(fixture);
+        SettingsWindow& window = under_test.window;
+        window.show_modifiers_seen(false,
+                                   QString::fromUtf8("les touches de modification ne sont pas suivies ici"));
+        QVERIFY(!display_selector(window)->isEnabled());
+        QCOMPARE(display_selector(window)->currentIndex(), 1);
+        QVERIFY(!display_note(window)->isHidden());
+        QCOMPARE(display_note(window)->text(),
+                 QString::fromUtf8("Les touches de modification ne sont pas suivies ici."));
+        QCOMPARE(display_note(window)->textFormat(), Qt::PlainText);
+        QVERIFY(display_note(window)->wordWrap());
+
+        window.show_modifiers_seen(true, {});
+        QVERIFY(display_selector(window)->isEnabled());
+        QVERIFY(display_note(window)->isHidden());
+    }
+
     // A choice that does not take effect is not shown as made: the control goes back to what is in effect,
     // the store holds what the file holds, and the user hears of it.
     void failed_settings_write_undoes_each_choice() {
@@ -178,11 +253,20 @@ private Q_SLOTS:
         QVERIFY(failures.at(0).at(0).toString().startsWith(
             QString::fromUtf8("Le thème n'a pas pu être enregistré")));
 
+        QSignalSpy displays(&window, &SettingsWindow::overlay_display_changed);
+        display_selector(window)->setCurrentIndex(1);
+        QCOMPARE(displays.count(), 0);
+        QCOMPARE(display_selector(window)->currentIndex(), 0);
+        QCOMPARE_JSON(under_test.config.get("overlay_display"), Json("always"));
+        QCOMPARE(failures.count(), 2);
+        QVERIFY(failures.at(1).at(0).toString().startsWith(
+            QString::fromUtf8("L'affichage de l'overlay n'a pas pu être enregistré")));
+
         check_box(window)->setChecked(false);
         QVERIFY(fixture.registry.calls.empty());
         QVERIFY(check_box(window)->isChecked());
         QCOMPARE_JSON(under_test.config.get("launch_at_startup"), Json(true));
-        QCOMPARE(failures.count(), 2);
+        QCOMPARE(failures.count(), 3);
         QVERIFY(window.isEnabled());
     }
 
@@ -220,7 +304,7 @@ private Q_SLOTS:
         QVERIFY(window.close());
         window.show();
         QCOMPARE(selector(window)->currentIndex(), 1);
-        QCOMPARE(window.size(), QSize(350, 250));
+        QCOMPARE(window.size(), QSize(350, 330));
     }
 };
 

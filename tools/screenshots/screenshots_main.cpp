@@ -1,8 +1,10 @@
 // quorvia_screenshots OUTDIR APP_ROOT
 // Renders the real windows offscreen with the style sheets of APP_ROOT/ui/themes and the Visual Studio Code
-// entry of APP_ROOT/data/shortcuts, and writes one PNG per window, state and theme into OUTDIR.
+// entry of APP_ROOT/data/shortcuts (whole, and narrowed as while Ctrl and Maj are held), and writes one PNG
+// per window, state and theme into OUTDIR.
 
 #include "core/config_manager.h"
+#include "core/modifier_narrowing.h"
 #include "core/settings.h"
 #include "core/shortcuts_loader.h"
 #include "core/startup_manager.h"
@@ -73,6 +75,11 @@ int render_all(const QDir& out, const std::filesystem::path& root, const QTempor
         overlay.apply_theme(*qss);
         overlay.update_shortcuts(*entry);
         ok = save(overlay, out, "overlay-" + prefix + "-shortcuts.png") && ok;
+        const ModifierSet held = ModifierKey::ctrl | ModifierKey::maj;
+        overlay.narrow([held](const ShortcutRow& row) { return made_with(row.keys, held); },
+                       held_title_note(held), nothing_made_with(held));
+        ok = save(overlay, out, "overlay-" + prefix + "-held.png") && ok;
+        overlay.widen();
         overlay.show_idle_state();
         ok = save(overlay, out, "overlay-" + prefix + "-waiting.png") && ok;
 

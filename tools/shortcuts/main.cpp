@@ -2,6 +2,7 @@
 #include "core/app_detector.h"
 #include "core/app_root.h"
 #include "core/json_document.h"
+#include "core/modifier_narrowing.h"
 #include "core/sheet_builder.h"
 #include "core/text.h"
 #include "platform/executable_path.h"
@@ -37,9 +38,10 @@ int usage() {
            "       quorvia-shortcuts new --user NAME...\n"
            "                                       write it into your own shortcut folder and print its "
            "path\n"
-           "       quorvia-shortcuts sheet FILE [--platform windows|linux]\n"
+           "       quorvia-shortcuts sheet FILE [--platform windows|linux] [--held Ctrl+Maj…]\n"
            "                                       print as JSON the texts the overlay shows for FILE, in "
-           "order\n";
+           "order\n"
+           "                                       (--held: while these modifier keys are held)\n";
     return usage_status;
 }
 
@@ -117,19 +119,44 @@ int run_new(std::vector<std::string> names) {
     return 0;
 }
 
+// "Ctrl+Maj" as a set of modifiers; nothing when a name is no modifier's.
+std::optional<ModifierSet> held_modifiers(const std::string& names) {
+    ModifierSet held;
+    for (const QString& name : QString::fromStdString(names).split(u'+')) {
+        const auto key = modifier_key_named(name);
+        if (!key) {
+            return std::nullopt;
+        }
+        held |= *key;
+    }
+    return held;
+}
+
 int run_sheet(const std::vector<std::string>& args) {
-    std::string platform = platform_name();
-    if (args.size() == 3 && args[1] == "--platform") {
-        platform = args[2];
-    } else if (args.size() != 1) {
+    if (args.empty() || args.size() % 2 == 0) {
         return usage();
+    }
+    std::string platform = platform_name();
+    ModifierSet held;
+    for (std::size_t i = 1; i < args.size(); i += 2) {
+        if (args[i] == "--platform") {
+            platform = args[i + 1];
+        } else if (args[i] == "--held") {
+            const auto modifiers = held_modifiers(args[i + 1]);
+            if (!modifiers) {
+                return usage();
+            }
+            held = *modifiers;
+        } else {
+            return usage();
+        }
     }
     if (std::find(kShortcutPlatforms.begin(), kShortcutPlatforms.end(), platform) ==
         kShortcutPlatforms.end()) {
         return usage();
     }
     const std::filesystem::path file(args.front());
-    const auto texts = shown_texts(file, platform);
+    const auto texts = shown_texts(file, platform, held);
     if (!texts) {
         std::cerr << "quorvia-shortcuts sheet: the overlay shows nothing of " << path_for_display(file)
                   << ": it cannot be read, is no shortcut file or claims no process name\n";

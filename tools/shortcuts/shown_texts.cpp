@@ -1,13 +1,16 @@
 #include "tools/shortcuts/shown_texts.h"
 
+#include "core/modifier_narrowing.h"
 #include "core/shortcut_file.h"
 #include "core/shortcut_sheet.h"
 #include "core/text.h"
 
+#include <utility>
+
 namespace quorvia {
 
-std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& file,
-                                                std::string_view platform) {
+std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& file, std::string_view platform,
+                                                ModifierSet held) {
     const auto read = ShortcutFile::read(file);
     if (!read) {
         return std::nullopt;
@@ -22,13 +25,33 @@ std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& fil
     if (!sheet) {
         return std::nullopt;
     }
-    std::vector<QString> texts{shown_title(*sheet)};
+    if (held.empty()) {
+        std::vector<QString> texts{shown_title(*sheet)};
+        for (const ShortcutCategory& category : sheet->categories) {
+            texts.push_back(category.name);
+            for (const ShortcutRow& row : category.rows) {
+                texts.push_back(row.keys);
+                texts.push_back(row.description);
+            }
+        }
+        return texts;
+    }
+    std::vector<QString> texts{shown_title(*sheet) + held_title_note(held)};
     for (const ShortcutCategory& category : sheet->categories) {
-        texts.push_back(category.name);
+        bool titled = false;
         for (const ShortcutRow& row : category.rows) {
+            if (!made_with(row.keys, held)) {
+                continue;
+            }
+            if (!std::exchange(titled, true)) {
+                texts.push_back(category.name);
+            }
             texts.push_back(row.keys);
             texts.push_back(row.description);
         }
+    }
+    if (texts.size() == 1) {
+        texts.push_back(nothing_made_with(held));
     }
     return texts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modifier_keys.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -13,6 +15,10 @@ namespace quorvia {
 // its title, then each category heading followed by the keys and the description of each of its rows. The
 // file is read and its sheet built as the catalogue reads and builds it. Nothing when the program shows
 // nothing of the file: it cannot be read, is no shortcut file, or claims no process name.
-std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& file, std::string_view platform);
+// While modifiers are `held`, the texts of the list narrowed to them: the title with the held keys after it,
+// then only the categories that keep a row, each with the rows it keeps, or the one line saying that none is
+// kept.
+std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& file, std::string_view platform,
+                                                ModifierSet held = {});
 
 } // namespace quorvia

@@ -9,9 +9,12 @@ IDLE_TITLE = "Quorvia"
 CLOSE_BUTTON = "×"
 # The tray icon's menu, top to bottom (the separator draws no text).
 MENU_ENTRIES = ["Afficher l'overlay", "Paramètres", "Quitter"]
-# The settings window's title and its theme selector's entries, in order.
+# The settings window's title, its size, and its theme selector's entries, in order.
 SETTINGS_TITLE = "Paramètres — Quorvia"
+SETTINGS_SIZE = (350, 330)
 THEMES = ["Sombre", "Clair"]
+# The overlay display selector's entries, in order.
+DISPLAYS = ["En permanence", "En maintenant une touche de modification"]
 
 # How long a state must hold to count as kept: ten ticks of the program's foreground poll.
 STEADY = 1.0

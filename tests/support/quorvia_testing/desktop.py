@@ -158,6 +158,15 @@ def key(*names):
     run("xdotool", "key", *names)
 
 
+def key_down(*names):
+    """Presses keys and keeps them down (XTEST, as the keyboard does), for the window that has the focus."""
+    run("xdotool", "keydown", *names)
+
+
+def key_up(*names):
+    run("xdotool", "keyup", *names)
+
+
 def activate(window):
     run("xdotool", "windowactivate", "--sync", str(window))
     return wait_until(lambda: active_window() == window, timeout=5)

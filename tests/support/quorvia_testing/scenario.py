@@ -17,7 +17,7 @@ from gi.repository import GLib
 from . import desktop as x_desktop
 from . import screen_reader
 from .checks import ScenarioChecks
-from .constants import CLOSE_BUTTON, MENU_ENTRIES, SETTINGS_TITLE
+from .constants import CLOSE_BUTTON, MENU_ENTRIES, SETTINGS_SIZE, SETTINGS_TITLE
 from .private_home import PrivateHome
 from .processes import ProgramProcess, end_process
 from .screenshot import Screenshot
@@ -31,14 +31,23 @@ _TRAY_CLICK_GAP = 0.7
 class Application:
     """A stand-in for a user's application: the project's demo window run under an executable name."""
 
-    def __init__(self, process, window, name):
+    def __init__(self, process, window, name, keys_file=None):
         self.process = process
         self.window = window
         self.name = name
+        self.keys_file = keys_file
 
     @property
     def pid(self):
         return self.process.pid
+
+    def keys_received(self):
+        """Every key the window received so far, in order, when it was started with record_keys: tuples
+        (kind, keysym, state, time), kind "press" or "release", the modifier state and the X server's time in
+        milliseconds as the event gave them."""
+        with open(self.keys_file) as keys:
+            return [(kind, int(keysym, 16), int(state, 16), int(time))
+                    for kind, keysym, state, time in (line.split() for line in keys if line.endswith("\n"))]
 
 
 class Program(ProgramProcess):
@@ -97,7 +106,7 @@ class Program(ProgramProcess):
         return self._x_window(320, 450)
 
     def settings_x_window(self):
-        return self._x_window(350, 250)
+        return self._x_window(*SETTINGS_SIZE)
 
     def overlay_info(self):
         window = self.overlay_window()
@@ -263,9 +272,10 @@ class Scenario(ScenarioChecks):
         env.update(self.private.variables(), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         return env
 
-    def start_program(self, *args):
-        """Starts the program as a user would; waits until its overlay is in the accessibility tree."""
-        return self._start(self.program_path, args, {})
+    def start_program(self, *args, overlay_shown=True):
+        """Starts the program as a user would; waits until its overlay is in the accessibility tree, or, for a
+        program that starts with the overlay hidden (overlay_shown false), until its tray icon is embedded."""
+        return self._start(self.program_path, args, {}, overlay_shown=overlay_shown)
 
     def start_program_at(self, path, *args):
         """Starts another copy of the program (an install elsewhere), like start_program."""
@@ -281,7 +291,7 @@ class Scenario(ScenarioChecks):
         (exec, same process id): wrapper is that command as a list, the program's path is added after it."""
         return self._start(self.program_path, args, {}, wrapper=wrapper)
 
-    def _start(self, path, args, variables, cwd=None, wrapper=()):
+    def _start(self, path, args, variables, cwd=None, wrapper=(), overlay_shown=True):
         self._program_count += 1
         log_path = os.path.join(self.shots, f"program-{self._program_count}.log")
         log = open(log_path, "w")
@@ -295,8 +305,9 @@ class Scenario(ScenarioChecks):
                               stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         log.close()
         program = Program(self, process, log_path)
-        ready = wait_until(lambda: not program.running() or screen_reader.overlay(program.pid) is not None,
-                           timeout=20)
+        # A window never shown is not in the accessibility tree yet.
+        up = (lambda: screen_reader.overlay(program.pid) is not None) if overlay_shown else program.tray_icon
+        ready = wait_until(lambda: not program.running() or up(), timeout=20)
         if not program.running() or not ready:
             raise AssertionError(f"the program did not come up (status {process.poll()}):\n{program.log()}")
         return program
@@ -313,18 +324,23 @@ class Scenario(ScenarioChecks):
                               stdin=subprocess.DEVNULL, cwd=cwd or self.home)
         return done.returncode, (done.stdout + done.stderr).decode("utf-8", "replace")
 
-    def start_application(self, name, title=None, options=()):
+    def start_application(self, name, title=None, options=(), record_keys=False):
         """Starts a copy of the demo window named name; returns once its window is mapped and active.
-        options go to the demo window before the title (such as --transient-for WINDOW)."""
+        options go to the demo window before the title (such as --transient-for WINDOW); with record_keys the
+        window records every key it receives (Application.keys_received)."""
         path = os.path.join(self.apps, name)
         if not os.path.exists(path):
             shutil.copy2(self.demo_window, path)
+        keys_file = None
+        if record_keys:
+            keys_file = os.path.join(self.root, f"keys-{name}-{len(self._processes)}.log")
+            options = ["--record", keys_file, *options]
         process = self._spawn([path, *options, title or name], stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
         ready, _, _ = select.select([process.stdout], [], [], 10)
         line = process.stdout.readline().strip() if ready else b""
         if not line.isdigit():
             raise AssertionError(f"{name} did not map its window")
-        app = Application(process, int(line), name)
+        app = Application(process, int(line), name, keys_file)
         if not wait_until(lambda: x_desktop.active_window() == app.window, timeout=5):
             x_desktop.activate(app.window)
         return app
@@ -345,13 +361,14 @@ class Scenario(ScenarioChecks):
             return json.load(shortcuts)
 
     # What the overlay must show, as the program itself builds it.
-    def sheet_labels(self, path):
+    def sheet_labels(self, path, held=None):
         """What a screen reader reads on the overlay for the shortcut file at path, in order: the texts that
-        `quorvia-shortcuts sheet` prints, read and built by the program's own code for this system."""
+        `quorvia-shortcuts sheet` prints, read and built by the program's own code for this system; with held
+        ("Ctrl+Maj"), what it reads while those modifier keys are held."""
         if not os.access(self.shortcuts_tool, os.X_OK):
             raise AssertionError(f"{self.shortcuts_tool} is missing: it tells what the overlay must show")
-        done = subprocess.run([self.shortcuts_tool, "sheet", path], capture_output=True, timeout=30,
-                              stdin=subprocess.DEVNULL)
+        command = [self.shortcuts_tool, "sheet", path] + (["--held", held] if held else [])
+        done = subprocess.run(command, capture_output=True, timeout=30, stdin=subprocess.DEVNULL)
         if done.returncode != 0:
             raise AssertionError(f"quorvia-shortcuts sheet {path} ended with status {done.returncode}: "
                                  f"{done.stderr.decode('utf-8', 'replace')}")
@@ -373,12 +390,13 @@ class Scenario(ScenarioChecks):
         return self.sheet_labels(path)
 
 
-def settings_bytes(theme, position, launch_at_startup):
+def settings_bytes(theme, position, launch_at_startup, overlay_display="always"):
     """The settings file exactly as the program writes it."""
     lines = ["{", f'  "theme": "{theme}",']
     if position is None:
         lines.append('  "window_position": null,')
     else:
         lines += ['  "window_position": {', f'    "x": {position[0]},', f'    "y": {position[1]}', "  },"]
-    lines += [f'  "launch_at_startup": {"true" if launch_at_startup else "false"}', "}"]
+    lines += [f'  "launch_at_startup": {"true" if launch_at_startup else "false"},',
+              f'  "overlay_display": "{overlay_display}"', "}"]
     return "\r\n".join(lines).encode("utf-8")
