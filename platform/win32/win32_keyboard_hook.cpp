@@ -1,5 +1,7 @@
 #include "platform/win32/win32_keyboard_hook.h"
 
+#include <system_error>
+
 namespace quorvia::win32 {
 namespace {
 
@@ -21,7 +23,12 @@ KeyboardHook::KeyboardHook(HWND target, UINT message, HeldKeys::KeyStateReader k
         _error = GetLastError();
         return;
     }
-    _thread = std::thread([this] { _run(); });
+    try {
+        _thread = std::thread([this] { _run(); });
+    } catch (const std::system_error& error) {
+        _error = static_cast<DWORD>(error.code().value());
+        return;
+    }
     WaitForSingleObject(_started, start_limit_ms);
 }
 
