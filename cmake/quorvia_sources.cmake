@@ -104,6 +104,9 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground.cpp platform/win32/win32_foreground.h
     platform/win32/win32_foreground_hook.cpp platform/win32/win32_foreground_hook.h
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
+    platform/win32/win32_held_keys.cpp platform/win32/win32_held_keys.h
+    platform/win32/win32_keyboard_hook.cpp platform/win32/win32_keyboard_hook.h
+    platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
     platform/win32/win32_process.cpp platform/win32/win32_process.h
     platform/win32/win32_process_platform.cpp platform/win32/win32_process_platform.h
     platform/win32/win32_registry.cpp platform/win32/win32_registry.h

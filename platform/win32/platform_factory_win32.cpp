@@ -1,10 +1,10 @@
 #include "platform/platform_factory.h"
 
 #include "core/environment.h"
-#include "platform/null_modifier_watch.h"
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
 #include "platform/win32/win32_startup_registry.h"
 
@@ -44,7 +44,7 @@ std::unique_ptr<StartupRegistry> make_startup_registry() {
 }
 
 std::unique_ptr<ModifierWatch> make_modifier_watch() {
-    return std::make_unique<NullModifierWatch>("les touches de modification ne sont pas encore suivies sous Windows");
+    return std::make_unique<Win32ModifierWatch>();
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -171,6 +171,11 @@ class WineSession:
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return self
 
+    @property
+    def server_pid(self):
+        """The process id of the session's wineserver."""
+        return self._server.pid
+
     def stop(self):
         if self._server is not None:
             # Ends every Windows process of the prefix still there (explorer.exe too), then the server.

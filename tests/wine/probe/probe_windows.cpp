@@ -154,6 +154,27 @@ std::wstring activate_json(HWND window) {
     return json.text();
 }
 
+std::wstring edit_text_json(HWND window) {
+    const HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    JsonWriter json;
+    json.begin_object();
+    if (edit == nullptr) {
+        json.key(L"text").null();
+    } else {
+        // A bounded wait: the window's owner may be busy or gone.
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+        std::wstring text(length + 1, L'\0');
+        DWORD_PTR copied = 0;
+        SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                            SMTO_ABORTIFHUNG, 5000, &copied);
+        text.resize(copied);
+        json.key(L"text").string(text);
+    }
+    json.end_object();
+    return json.text();
+}
+
 std::wstring tray_click_json(HWND owner, int x, int y, bool right) {
     // What Wine's explorer.exe sends the icon's owner after a click, for an icon of Shell_NotifyIcon
     // version 4: the pointer in the wParam, the event and the icon id (0) in the lParam.

@@ -16,5 +16,7 @@ std::wstring tray_icons_json();
 std::wstring tray_click_json(HWND owner, int x, int y, bool right);
 // Brings the window to the front as SetForegroundWindow does, as a click on it would.
 std::wstring activate_json(HWND window);
+// What the first edit control inside a window holds (notepad's page), as WM_GETTEXT gives it.
+std::wstring edit_text_json(HWND window);
 
 } // namespace quorvia::probe

@@ -3,6 +3,7 @@
 //   foreground            the window in front: handle, class, title, owner process and its executable
 //   windows EXE           the top-level windows of the processes whose executable is EXE (any case)
 //   activate HWND         brings a window to the front (SetForegroundWindow)
+//   text HWND             the text of the first edit control inside a window (notepad's page)
 //   trayicons             Wine's notification-area icons, docked in the X tray or not
 //   trayclick HWND X Y left|right   a click on the icon of HWND, delivered as the shell delivers it
 //   workarea              the primary monitor's rectangle and work area
@@ -31,8 +32,8 @@ LONG WINAPI terminate_on_crash(EXCEPTION_POINTERS*) {
 }
 
 int usage() {
-    std::fputs("usage: quorvia_wine_probe foreground | windows EXE | activate HWND | trayicons | trayclick "
-               "HWND X Y left|right | workarea | msaa HWND | uia HWND [DEPTH] | runvalue"
+    std::fputs("usage: quorvia_wine_probe foreground | windows EXE | activate HWND | text HWND | trayicons | "
+               "trayclick HWND X Y left|right | workarea | msaa HWND | uia HWND [DEPTH] | runvalue"
                " | env NAME\n",
                stderr);
     return 2;
@@ -107,6 +108,8 @@ int wmain(int argc, wchar_t* argv[]) {
         out = quorvia::probe::windows_json(argv[2]);
     } else if (command == L"activate" && argc == 3) {
         out = quorvia::probe::activate_json(parse_window(argv[2]));
+    } else if (command == L"text" && argc == 3) {
+        out = quorvia::probe::edit_text_json(parse_window(argv[2]));
     } else if (command == L"trayicons" && argc == 2) {
         out = quorvia::probe::tray_icons_json();
     } else if (command == L"trayclick" && argc == 6) {
