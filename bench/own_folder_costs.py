@@ -20,6 +20,7 @@ import tempfile
 import time
 
 from quorvia_testing import desktop as x_desktop
+from quorvia_testing.processes import end_process
 from quorvia_testing.private_home import PrivateHome
 
 CASES = {"none": (0, 0), "small": (20000, 0), "large": (1500, 1 << 20)}
@@ -66,12 +67,7 @@ def watches_once(program, env):
         time.sleep(1)  # what it holds once started, not while starting
         return inotify_watches(process.pid)
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        end_process(process, grace=10)
 
 
 def spread(values, digits=1):

@@ -24,14 +24,18 @@ void release(std::string& buffer) {
 
 } // namespace
 
-std::optional<sockaddr_un> unix_socket_address(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path) {
+std::optional<UnixSocket> new_unix_socket(const std::string& path) {
+    UnixSocket socket;
+    socket.address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof socket.address.sun_path) {
         return std::nullopt;
     }
-    std::memcpy(address.sun_path, path.data(), path.size());
-    return address;
+    std::memcpy(socket.address.sun_path, path.data(), path.size());
+    socket.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket.fd < 0) {
+        return std::nullopt;
+    }
+    return socket;
 }
 
 void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier) {
@@ -49,16 +53,13 @@ LocalStream::~LocalStream() {
 
 bool LocalStream::connect_to(const std::string& path) {
     close();
-    const auto address = unix_socket_address(path);
-    if (!address) {
+    const auto socket = new_unix_socket(path);
+    if (!socket) {
         return false;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
+    const int fd = socket->fd;
     // A local connect either succeeds at once or fails at once (EAGAIN when the listener's queue is full).
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&socket->address), sizeof socket->address) != 0) {
         ::close(fd);
         return false;
     }

@@ -15,8 +15,13 @@ class QSocketNotifier;
 
 namespace quorvia {
 
-// The address of the Unix socket at `path`; nothing when the path is empty or too long for one.
-std::optional<sockaddr_un> unix_socket_address(const std::string& path);
+// A new stream socket that never blocks, and the Unix address of `path` for it to connect or bind to;
+// nothing when the path is empty or too long for an address, or no socket can be had.
+struct UnixSocket {
+    int fd = -1;
+    sockaddr_un address = {};
+};
+std::optional<UnixSocket> new_unix_socket(const std::string& path);
 // Stops a notifier and deletes it once back in the event loop, as this may run inside its own signal.
 void retire_notifier(std::unique_ptr<QSocketNotifier>& notifier);
 

@@ -67,19 +67,16 @@ void RequestServer::close() {
 
 bool RequestServer::_bind() {
     const std::string& path = _path.native();
-    const auto address = unix_socket_address(path);
-    if (!address) {
+    const auto socket = new_unix_socket(path);
+    if (!socket) {
         return false;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        return false;
-    }
+    const int fd = socket->fd;
     // Whatever has the name was left by a copy that ended or put there since: only the lock's holder
     // listens here.
     ::unlink(path.c_str());
     struct stat info {};
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&socket->address), sizeof socket->address) != 0 ||
         ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, static_cast<int>(_limits.max_connections)) != 0 ||
         ::lstat(path.c_str(), &info) != 0) {
         ::close(fd);

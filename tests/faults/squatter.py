@@ -26,6 +26,8 @@ import tempfile
 import time
 import fcntl
 
+from quorvia_testing.processes import end_process
+
 SQUATTER = "quorvia-squatter"
 VICTIM = "quorvia-test"
 FALLBACK_RUNTIME = f"/tmp/runtime-{VICTIM}"
@@ -173,12 +175,7 @@ def drive(command):
         env = dict(os.environ, QUORVIA_SQUATTER=control, QUORVIA_SHARED_FOLDER=shared)
         return subprocess.run(command, env=env).returncode
     finally:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        end_process(process, grace=10)
         shutil.rmtree(folder, ignore_errors=True)
         remove_fallback_runtime()
 

@@ -31,9 +31,12 @@ constexpr int wait_limit_ms = 10000;
 class Peer {
 public:
     explicit Peer(const fs::path& path) {
-        const auto address = unix_socket_address(path.native());
-        _fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (!address || ::connect(_fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        const auto socket = new_unix_socket(path.native());
+        if (!socket) {
+            return;
+        }
+        _fd = socket->fd;
+        if (::connect(_fd, reinterpret_cast<const sockaddr*>(&socket->address), sizeof socket->address) != 0) {
             ::close(_fd);
             _fd = -1;
         }

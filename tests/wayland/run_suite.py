@@ -380,15 +380,20 @@ class Suite:
             reaction = self.bring_to_front(program, app, lambda title: title == expected, measure=False)
             self.check(reaction is not None, what, f"overlay title {self.title(program)!r}")
 
+        # What the back-end has said since the switch was asked for, from the state it held then (the
+        # application may be in front already): a compositor may report a moment with no window in front
+        # afterwards (KWin does when a window is mapped), so the latest line alone proves less.
+        mark = max(probe.count() - 1, 0)
         switch(terminal, terminal_title, f"a native Wayland program in front (weston-terminal) shows "
                       f"\"{terminal_title}\"")
-        line = probe.now(lambda line: line.get("pid") == terminal.pid)
+        line = probe.wait(lambda line: line.get("pid") == terminal.pid, mark) or {}
         self.check_equal((line.get("executable"), line.get("names")),
                          (terminal.executable, [terminal.app_id, terminal.app_id.rsplit(".", 1)[1],
                                                 "weston-terminal-wrapper"]),
                          "the back-end reports its pid's executable and the names of its app_id")
+        mark = max(probe.count() - 1, 0)
         switch(notepad, notepad_title, f"an Xwayland program in front shows \"{notepad_title}\"")
-        line = probe.now(lambda line: line.get("executable") == "notepad.exe")
+        line = probe.wait(lambda line: line.get("executable") == "notepad.exe", mark) or {}
         self.check_equal(line.get("pid"), notepad.pid, "its owner is found although it sets no _NET_WM_PID")
 
         # The waiting message has no title of its own: the labels say it.
