@@ -204,6 +204,9 @@ private Q_SLOTS:
             << QByteArray::fromStdString(message(I3IpcSocket::window_event, "{}"));
         QTest::addRow("a bar event that is no bar event")
             << QByteArray::fromStdString(message(I3IpcSocket::bar_state_update_event, "[]"));
+        QTest::addRow("a message above the limit")
+            << QByteArray::fromStdString(message(I3IpcSocket::barconfig_update_event,
+                                                 std::string(SwayModifierWatch::max_payload + 1, ' ')));
     }
     void a_peer_that_goes_or_breaks_the_conversation_holds_nothing() {
         QFETCH(QByteArray, sent);
