@@ -52,7 +52,7 @@ function focus() {
     return [true, Math.max(window.get_pid(), 0), window.get_wm_class() ?? '', String(window.get_stable_sequence())];
 }
 
-export default // The modifier keys held, for the programs that ask (WatchModifiers(true)) while the option allows it: GNOME
+// The modifier keys held, for the programs that ask (WatchModifiers(true)) while the option allows it: GNOME
 // Shell sends no event when they change, so the seat's modifier mask is read every MODIFIER_INTERVAL_MS, and
 // only while a program that asked is on the bus. Each change goes out as ModifiersChanged; so does a change
 // of the option, with the mask held then (0 when off).
@@ -120,7 +120,7 @@ class ModifierWatch {
     }
 }
 
-class FocusWindowExtension extends Extension {
+export default class FocusWindowExtension extends Extension {
     enable() {
         this._modifiers = new ModifierWatch(this.getSettings(), (watching, mask) =>
             this._exported.emit_signal('ModifiersChanged', new GLib.Variant('(bu)', [watching, mask])));
