@@ -72,6 +72,8 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_bus_question.cpp platform/wayland/session_bus_question.h
     platform/wayland/session_foreground.cpp platform/wayland/session_foreground.h
     platform/wayland/session_foreground_platform.cpp platform/wayland/session_foreground_platform.h
+    platform/wayland/session_modifier_choice.cpp platform/wayland/session_modifier_choice.h
+    platform/wayland/session_modifier_watch.cpp platform/wayland/session_modifier_watch.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/linux/proc_process_platform.cpp platform/linux/proc_process_platform.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
@@ -86,7 +88,8 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/common/reported_focus.cpp platform/wayland/common/reported_focus.h
     platform/wayland/common/reported_focus_platform.cpp platform/wayland/common/reported_focus_platform.h
     platform/wayland/common/reported_window.h
-    platform/wayland/gnome_shell/gnome_focus_listener.h
+    platform/wayland/common/bus_signal_listener.h
+    platform/wayland/gnome_shell/gnome_modifier_watch.cpp platform/wayland/gnome_shell/gnome_modifier_watch.h
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.cpp
     platform/wayland/gnome_shell/gnome_shell_foreground_platform.h
     platform/wayland/hyprland_ipc/hyprland_foreground_platform.cpp
@@ -95,7 +98,9 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/kwin/kwin_report_receiver.cpp platform/wayland/kwin/kwin_report_receiver.h
     platform/wayland/kwin/kwin_script.cpp platform/wayland/kwin/kwin_script.h
     platform/wayland/sway_ipc/i3_ipc_socket.cpp platform/wayland/sway_ipc/i3_ipc_socket.h
-    platform/wayland/sway_ipc/sway_foreground_platform.cpp platform/wayland/sway_ipc/sway_foreground_platform.h)
+    platform/wayland/sway_ipc/sway_foreground_platform.cpp platform/wayland/sway_ipc/sway_foreground_platform.h
+    platform/wayland/sway_ipc/sway_modifier_bars.cpp platform/wayland/sway_ipc/sway_modifier_bars.h
+    platform/wayland/sway_ipc/sway_modifier_watch.cpp platform/wayland/sway_ipc/sway_modifier_watch.h)
 # Win32 API and the standard library only: the Windows-layer tests build these without Qt.
 set(QUORVIA_LAYER_platform_win32_api
     platform/executable_path.h

@@ -3,9 +3,10 @@
 # Usage: install-deps.sh run|test|windows
 set -euo pipefail
 
-# libxcb-xtest0-dev: the benchmark's probe presses keys as a keyboard does.
+# libxcb-xtest0-dev: the benchmark's probe presses keys as a keyboard does. libglib2.0-bin compiles the schema
+# of the GNOME Shell extension's option.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev
-    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev librsvg2-bin dpkg-dev)
+    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev librsvg2-bin dpkg-dev libglib2.0-bin)
 # The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     libglib2.0-bin fonts-dejavu-core)
@@ -16,10 +17,10 @@ test_packages=(libqt6test6 python3-jsonschema desktop-file-utils lintian appstre
 windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-build dpkg-dev librsvg2-bin
     imagemagick xz-utils)
 fuzz_packages=(clang libclang-rt-14-dev llvm)
-# Compositors run headless for the Wayland suites, a native Wayland terminal to bring to the front, and
-# Xwayland for the program's overlay (without recommends: about 325 packages, a minute to install, instead of
-# over 1,100).
-wayland_packages=(sway kwin-wayland gnome-shell weston xwayland)
+# Compositors run headless for the Wayland suites, a native Wayland terminal to bring to the front,
+# Xwayland for the program's overlay, and wtype, which presses keys through sway's own seat (without
+# recommends: about 325 packages, a minute to install, instead of over 1,100).
+wayland_packages=(sway kwin-wayland gnome-shell weston xwayland wtype)
 
 missing() {
     local pkg

@@ -1,9 +1,11 @@
 #include "platform/platform_factory.h"
 
+#include "core/app_root.h"
 #include "core/environment.h"
-#include "platform/null_modifier_watch.h"
+#include "platform/executable_path.h"
 #include "platform/linux/proc_process_platform.h"
 #include "platform/wayland/session_foreground_platform.h"
+#include "platform/wayland/session_modifier_watch.h"
 #include "platform/x11/x11_modifier_watch.h"
 #include "platform/xdg/xdg_startup_registry.h"
 
@@ -21,13 +23,16 @@ std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<XdgStartupRegistry>();
 }
 
-// The one place that picks the route: X11's keyboard extension wherever there is an X display (on a Wayland
-// desktop, Xwayland's, which sees the keys typed into X11 programs only).
+// The one place that picks the route: the compositor's own while it sees the keys (sway's bars, the GNOME
+// Shell extension), otherwise X11's keyboard extension wherever there is an X display (on a Wayland desktop,
+// Xwayland's, which sees the keys typed into X11 programs only).
 std::unique_ptr<ModifierWatch> make_modifier_watch() {
-    if (!environment_text("DISPLAY").empty()) {
-        return std::make_unique<X11ModifierWatch>();
-    }
-    return std::make_unique<NullModifierWatch>("les touches de modification ne sont pas encore suivies sur ce bureau");
+    const auto root = app_root(own_executable_path().value_or(std::filesystem::path()));
+    // The X11 route, for X11 desktops and the Xwayland programs of the others.
+    SessionModifierWatch::MakeRoute make_x11 = [] { return std::make_unique<X11ModifierWatch>(); };
+    return std::make_unique<SessionModifierWatch>(SessionOffer::from_environment(),
+                                                  root / "data" / "sway" / "quorvia-modifiers.conf",
+                                                  std::move(make_x11));
 }
 
 std::optional<std::string> forced_backend_problem() {

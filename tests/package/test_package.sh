@@ -20,7 +20,7 @@ die() {
 }
 
 for tool in cpack dpkg-deb dpkg-parsechangelog lintian desktop-file-validate appstreamcli identify convert \
-    tar unshare mount /usr/bin/python3; do
+    gsettings tar unshare mount /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || die "$tool is missing"
 done
 [[ -f "$build/CPackConfig.cmake" ]] || die "$build holds no CPackConfig.cmake"
@@ -106,8 +106,20 @@ check "the executable is /usr/bin/quorvia" test -x "$root/usr/bin/quorvia"
 check "the themes are in /usr/share/quorvia/ui/themes" diff -r "$source/ui/themes" "$share/quorvia/ui/themes"
 check "the shortcut files are in /usr/share/quorvia/data/shortcuts" \
     diff -r "$source/data/shortcuts" "$share/quorvia/data/shortcuts"
+check "the lines for sway's configuration are in /usr/share/quorvia/data/sway" \
+    diff -r "$source/data/sway" "$share/quorvia/data/sway"
 check "both GNOME Shell extensions are in /usr/share/gnome-shell/extensions" \
-    diff -r "$source/packaging/gnome-shell" "$share/gnome-shell/extensions"
+    diff -r --exclude=gschemas.compiled "$source/packaging/gnome-shell" "$share/gnome-shell/extensions"
+extension_option_on() {
+    local schemas=$share/gnome-shell/extensions/$1/schemas
+    [[ -f "$schemas/gschemas.compiled" ]] &&
+        [[ "$(gsettings --schemadir "$schemas" get org.gnome.shell.extensions.quorvia-focus-window \
+            watch-modifiers)" == true ]]
+}
+for extension in focus-window@quorvia.org focus-window-legacy@quorvia.org; do
+    check "$extension has its option's schema compiled, the modifiers on by default" \
+        extension_option_on "$extension"
+done
 
 desktop_entry="$share/applications/quorvia.desktop"
 key() { sed -n "s/^$1=//p" "$desktop_entry"; }

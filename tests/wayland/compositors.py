@@ -132,7 +132,7 @@ class Sway(Compositor):
     def start(self):
         s = self.session
         env_file = os.path.join(s.root, "compositor.env")
-        config = os.path.join(s.root, "sway.config")
+        config = self.config = os.path.join(s.root, "sway.config")
         with open(config, "w") as out:
             out.write(f"xwayland enable\nfocus_on_window_activation focus\nexec env > {env_file}\n")
         s.spawn("sway", ["sway", "-c", config],
@@ -157,6 +157,31 @@ class Sway(Compositor):
 
     def activate(self, app):
         self._ipc(0, f"[pid={app.pid}] focus".encode())
+
+    def include(self, path):
+        """Adds an include line to sway's configuration and has sway read it again, as a user does."""
+        with open(self.config, "a") as out:
+            out.write(f"include {path}\n")
+        return self._ipc(0, b"reload")
+
+    # wtype's names of the modifiers.
+    WTYPE_MODIFIERS = {"Ctrl": "ctrl", "Maj": "shift", "Alt": "alt", "Win": "logo"}
+
+    def type_modifiers(self, steps, pause_ms=100):
+        """Presses ("+Ctrl") and releases ("-Ctrl") modifiers in turn through sway's own seat: wtype's virtual
+        keyboard, which sends them as modifier state, as a keyboard does; a plain name is a key typed. One
+        process for the whole sequence: a virtual keyboard that goes away leaves its modifiers as they were.
+        Returns when wtype was started (the monotonic clock)."""
+        command = ["wtype"]
+        for step in steps:
+            if step[0] in "+-":
+                command += ["-M" if step[0] == "+" else "-m", self.WTYPE_MODIFIERS[step[1:]]]
+            else:
+                command += ["-k", step]
+            command += ["-s", str(pause_ms)]
+        started = time.monotonic()
+        self.session.run(command)
+        return started
 
     def shown(self, app):
         # sway puts a window in its tree when it maps it, with its first buffer.
@@ -293,6 +318,32 @@ class GnomeShell(Compositor):
         method = "EnableExtension" if enabled else "DisableExtension"
         bus_call(self.session.bus_address, "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell.Extensions",
                  method, GLib.Variant("(s)", (self.EXTENSION,)), "(b)")
+
+    # The keysyms of the left modifier keys.
+    KEYSYMS = {"Ctrl": 0xffe3, "Maj": 0xffe1, "Alt": 0xffe9, "Win": 0xffeb}
+    _remote = None
+
+    def modifier(self, step):
+        """Presses ("+Ctrl") or releases ("-Ctrl") a modifier through mutter's own input path, the virtual
+        keyboard of a remote desktop session (org.gnome.Mutter.RemoteDesktop), as a keyboard does. Returns when
+        the request went out (the monotonic clock)."""
+        remote = "org.gnome.Mutter.RemoteDesktop"
+        if self._remote is None:
+            self._remote = bus_call(self.session.bus_address, remote, "/org/gnome/Mutter/RemoteDesktop", remote,
+                                    "CreateSession", None, "(o)")[0]
+            bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", "Start", None, None)
+        started = time.monotonic()
+        bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", "NotifyKeyboardKeysym",
+                 GLib.Variant("(ub)", (self.KEYSYMS[step[1:]], step[0] == "+")), None)
+        return started
+
+    def set_option(self, key, value):
+        """Sets an option of the project's extension, as gsettings does for a user (its schema is the
+        extension's own)."""
+        schemas = os.path.join(self.session.env["XDG_DATA_HOME"], "gnome-shell", "extensions", self.EXTENSION,
+                               "schemas")
+        self.session.run(["gsettings", "--schemadir", schemas, "set", "org.gnome.shell.extensions.quorvia-focus-window",
+                          key, value])
 
     def activate(self, app):
         bus_call(self.session.bus_address, "org.quorvia.TestActivate", "/org/quorvia/TestActivate",

@@ -26,6 +26,15 @@ STEP_TIMEOUT = 15
 # From an application's start to its window on the screen, on a busy machine.
 SHOWN_TIMEOUT = 60
 SWITCH_ROUNDS = 4
+# Modifiers pressed ("+Ctrl") and released ("-Ctrl") in turn, a key typed between them, and what the route
+# to the modifiers must tell, in order.
+MODIFIER_SEQUENCES = [
+    ("Ctrl alone", ["+Ctrl", "-Ctrl"], [["Ctrl"], []]),
+    ("Ctrl and Maj held together", ["+Ctrl", "+Maj", "-Maj", "-Ctrl"], [["Ctrl"], ["Ctrl", "Maj"], ["Ctrl"], []]),
+    ("Alt and Win held together, released in the order pressed", ["+Alt", "+Win", "-Alt", "-Win"],
+     [["Alt"], ["Alt", "Win"], ["Win"], []]),
+    ("Ctrl with a key typed: only the modifier is told", ["+Ctrl", "a", "-Ctrl"], [["Ctrl"], []]),
+]
 
 
 def arguments():
@@ -34,6 +43,8 @@ def arguments():
     parser.add_argument("--program")
     parser.add_argument("--demo-window")
     parser.add_argument("--probe")
+    parser.add_argument("--modifier-probe")
+    parser.add_argument("--extensions", help="the built GNOME Shell extensions, their schemas compiled")
     parser.add_argument("--source")
     parser.add_argument("--logs")
     parser.add_argument("--prepared", help="the private folder, already laid out (the unprivileged run)")
@@ -43,7 +54,7 @@ def arguments():
 # The root part: a user, a private folder, and the suite run again as that user.
 def tools_for(compositor):
     common = ["dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "weston-terminal", "setpriv"]
-    return common + {"sway": ["sway", "Xwayland"], "kwin": ["kwin_wayland", "Xwayland"],
+    return common + {"sway": ["sway", "Xwayland", "wtype"], "kwin": ["kwin_wayland", "Xwayland"],
                      "gnome_shell": ["gnome-shell", "Xwayland", "gsettings"],
                      "hyprland": ["Xvfb", "openbox", "xdotool"]}[compositor]
 
@@ -90,10 +101,12 @@ def lay_out(root, args):
     shutil.copy2(args.program, os.path.join(app, "quorvia"))
     shutil.copytree(os.path.join(program_root, "ui", "themes"), os.path.join(app, "ui", "themes"))
     shutil.copytree(os.path.join(program_root, "data", "shortcuts"), os.path.join(app, "data", "shortcuts"))
+    shutil.copytree(os.path.join(program_root, "data", "sway"), os.path.join(app, "data", "sway"))
     for fixture in os.listdir(os.path.join(HERE, "shortcuts")):
         shutil.copy2(os.path.join(HERE, "shortcuts", fixture), os.path.join(app, "data", "shortcuts"))
     shutil.copy2(args.demo_window, os.path.join(app, "demo_window"))
     shutil.copy2(args.probe, os.path.join(app, "foreground_probe"))
+    shutil.copy2(args.modifier_probe, os.path.join(app, "modifier_probe"))
     shutil.copy(shutil.which("weston-terminal"), os.path.join(app, "inconnu"))
     if args.compositor == "kwin":
         shutil.copy(shutil.which("kwin_wayland"), os.path.join(app, "kwin_wayland"))  # without its capability
@@ -105,7 +118,7 @@ def lay_out(root, args):
                     os.path.join(harness, "quorvia_testing"), ignore=shutil.ignore_patterns("__pycache__"))
     extensions = os.path.join(root, "data", "gnome-shell", "extensions")
     os.makedirs(extensions)
-    for folder in (os.path.join(args.source, "packaging", "gnome-shell", "focus-window-legacy@quorvia.org"),
+    for folder in (os.path.join(args.extensions, "focus-window-legacy@quorvia.org"),
                    os.path.join(HERE, "gnome", "test-activate@quorvia.org")):
         shutil.copytree(folder, os.path.join(extensions, os.path.basename(folder)))
     # What a desktop file says of the terminal's app_id: the third name the back-ends give for it.
@@ -190,6 +203,18 @@ class Probe:
     def count(self):
         with self._lock:
             return len(self.lines)
+
+    def held_since(self, start, count, timeout=STEP_TIMEOUT):
+        """The modifiers told after line start, once count of them have come (or the time is up), with the
+        time the first came."""
+        deadline = time.monotonic() + timeout
+        while True:
+            with self._lock:
+                told = [(when, line["held"]) for when, line in zip(self.times[start:], self.lines[start:])
+                        if "held" in line]
+            if len(told) >= count or time.monotonic() >= deadline:
+                return [held for _, held in told], (told[0][0] if told else None)
+            time.sleep(0.01)
 
 
 class Suite:
@@ -405,9 +430,74 @@ class Suite:
             self.check("ne peut suivre que" not in output.read(), "the program says of no limitation here")
         getattr(self, f"after_{c.name.replace('-', '_')}", lambda *_: None)(probe, terminal, notepad)
 
+    # The modifiers held.
+    def start_modifier_probe(self, label):
+        return Probe(self.session.spawn(label, [os.path.join(self.app_root, "modifier_probe")],
+                                        stdout=subprocess.PIPE), os.path.join(self.session.logs, f"{label}-lines.log"))
+
+    def check_modifier_sequences(self, modifiers, press, steps_wait):
+        """Each sequence pressed through the compositor's own input path gives the route's events in order.
+        With steps_wait, each step waits for the state it makes before the next (a route that reads the state
+        at an interval misses what is shorter than it)."""
+        delays = []
+        for name, steps, expected in MODIFIER_SEQUENCES:
+            if any(step[0] not in "+-" for step in steps) and steps_wait:
+                continue  # no key is typed there, only modifiers
+            mark = modifiers.count()
+            if steps_wait:
+                started = None
+                for number, step in enumerate(steps):
+                    sent = press(step)
+                    started = started or sent
+                    modifiers.held_since(mark, number + 1)
+            else:
+                started = press(steps)
+            told, first = modifiers.held_since(mark, len(expected))
+            if first is not None:
+                delays.append((first - started) * 1000)
+            self.check_equal(told, expected, f"{name}: the route tells {expected}")
+        if delays:
+            print(f"     modifier pressed to the probe's line: median {statistics.median(delays):.1f} ms, "
+                  f"worst {max(delays):.1f} ms over {len(delays)} sequences (the input request included)")
+
+    def check_modifiers_unseen(self, sentence, what):
+        modifiers = self.start_modifier_probe("modifier-probe-unseen")
+        line = modifiers.wait(lambda line: "sees" in line) or {}
+        self.check_equal((line.get("sees"), line.get("why_not")), (False, sentence), what)
+        self.session.end(modifiers.process)
+
+    def after_sway(self, probe, terminal, notepad):
+        """The modifiers held, seen through the bars of data/sway/quorvia-modifiers.conf: asked for while sway's
+        configuration lacks them, known once included (after a reload that brings them, from their first
+        event), and told for every press and release on sway's own seat, several at once too."""
+        c = self.compositor
+        bars = os.path.join(self.app_root, "data", "sway", "quorvia-modifiers.conf")
+        modifiers = self.start_modifier_probe("modifier-probe")
+        asked = (f"Pour que Quorvia voie les touches de modification sous sway, ajoutez la ligne « include {bars} » "
+                 "à la configuration de sway, puis rechargez-la.")
+        line = modifiers.wait(lambda line: line.get("why_not") == asked)
+        self.check(line is not None, "without the bars in sway's configuration the route asks for the line to include",
+                   f"said {[line.get('why_not') for line in modifiers.lines]!r}")
+        self.check_equal(c.include(bars), [{"success": True}], "sway reloads its configuration with the bars")
+        ids = c._ipc(6)
+        self.check(all(f"quorvia-{name}" in ids for name in ("ctrl", "maj", "alt", "win")),
+                   "sway has the program's four bars", f"bars {ids!r}")
+        self.check_modifier_sequences(modifiers, c.type_modifiers, steps_wait=False)
+        self.check(modifiers.wait(lambda line: line.get("route") == "sway" and line.get("sees")) is not None,
+                   "the route says it sees the modifiers once a bar has spoken")
+        later = self.start_modifier_probe("modifier-probe-later")
+        line = later.wait(lambda line: line.get("sees"))
+        self.check_equal((line or {}).get("route"), "sway", "a route started with the bars there sees them at once")
+        self.session.end(later.process)
+        self.session.end(modifiers.process)
+
     def after_kwin(self, probe, terminal, notepad):
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
-        restarts: the back-end loads its script again; and it takes its script back when it quits."""
+        restarts: the back-end loads its script again; and it takes its script back when it quits. KWin offers
+        no way to see the modifiers held, which the route says."""
+        self.check_modifiers_unseen("Sous KDE Plasma en Wayland, Quorvia ne voit pas les touches de modification : "
+                                    "KWin n'offre aucun moyen de les suivre.", "on KWin the modifiers are not seen, "
+                                    "and the route says why")
         left = [os.path.join(folder, name) for folder in (self.session.runtime, self.session.env["TMPDIR"])
                 for name in os.listdir(folder) if name.startswith("quorvia-kwin")]
         self.check(not left, "no script file of the program is left after it ended with SIGTERM", f"left {left}")
@@ -438,13 +528,38 @@ class Suite:
                         "(b)")[0]
 
     def after_gnome_shell(self, probe, terminal, notepad):
-        """Without the extension only X11 programs are followed, and the program says so once."""
+        """The modifiers held, as the extension reads them while its option is on (its default); then, without
+        the extension, only X11 programs are followed, and the program says so once."""
         c = self.compositor
+        modifiers = self.start_modifier_probe("modifier-probe")
+        line = modifiers.wait(lambda line: "sees" in line)
+        self.check_equal((line or {}).get("route"), "gnome-shell", "the extension's route is chosen")
+        self.check_equal((line or {}).get("sees"), True, "and sees the modifiers, its option on by default")
+        self.check_modifier_sequences(modifiers, c.modifier, steps_wait=True)
+        mark = modifiers.count()
+        c.set_option("watch-modifiers", "false")
+        line = modifiers.wait(lambda line: line.get("sees") is False, mark)
+        self.check_equal((line or {}).get("why_not"), "L'option « Transmettre les touches de modification » de "
+                         "l'extension GNOME Shell de Quorvia est désactivée.", "with the option off the route says so")
+        mark = modifiers.count()
+        c.set_option("watch-modifiers", "true")
+        self.check(modifiers.wait(lambda line: line.get("sees") is True, mark) is not None,
+                   "and sees again once it is back on")
+        mark = modifiers.count()
+        c.modifier("+Ctrl")
+        told, _ = modifiers.held_since(mark, 1)
+        c.modifier("-Ctrl")
+        told, _ = modifiers.held_since(mark, 2)
+        self.check_equal(told, [["Ctrl"], []], "the extension reads the modifiers again")
+        self.session.end(modifiers.process)
+
         c.set_extension(False)
         gone = time.monotonic() + STEP_TIMEOUT
         while time.monotonic() < gone and c.name_owned("org.quorvia.FocusWindow"):
             time.sleep(0.05)
         self.check(not c.name_owned("org.quorvia.FocusWindow"), "the extension is switched off")
+        self.check_modifiers_unseen("Activez l'extension GNOME Shell de Quorvia pour que Quorvia voie les touches de "
+                                    "modification.", "without the extension the route asks for it")
         program, log = self.start_program("program-without-extension")
         reaction = self.bring_to_front(program, notepad, lambda title: title == self.shortcut_title("notepad.json"),
                                        measure=False)
@@ -457,6 +572,8 @@ class Suite:
 
     def after_hyprland(self, probe, terminal, notepad):
         """A Wayland session that offers none of the back-ends keeps to X11, as before."""
+        self.check_modifiers_unseen("Sous Hyprland, Quorvia ne sait pas encore voir les touches de modification.",
+                                    "on Hyprland the modifiers are not seen, and the route says so")
         program, log = self.start_program("program-plain-wayland", extra={"HYPRLAND_INSTANCE_SIGNATURE": ""})
         self.session.run(["xdotool", "windowactivate", "--sync", str(self._window_of(notepad))])
         deadline = time.monotonic() + STEP_TIMEOUT

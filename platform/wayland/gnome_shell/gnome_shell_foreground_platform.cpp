@@ -1,18 +1,18 @@
 #include "platform/wayland/gnome_shell/gnome_shell_foreground_platform.h"
 
 #include "platform/wayland/common/bus_call.h"
-#include "platform/wayland/gnome_shell/gnome_focus_listener.h"
+#include "platform/wayland/common/bus_signal_listener.h"
 
 #include <QDBusMessage>
 
 namespace quorvia {
 
 GnomeShellForegroundPlatform::GnomeShellForegroundPlatform(QDBusConnection bus)
-    : _bus(std::move(bus)), _listener(std::make_unique<GnomeFocusListener>(
+    : _bus(std::move(bus)), _listener(std::make_unique<BusSignalListener>(
                                 [this](const QDBusMessage& message) { _take(message); })),
       _watcher(service, _bus, QDBusServiceWatcher::WatchForOwnerChange) {
     _bus.connect(service, path, interface_name, "FocusChanged", _listener.get(),
-                 SLOT(focus_changed(QDBusMessage)));
+                 SLOT(received(QDBusMessage)));
     QObject::connect(&_watcher, &QDBusServiceWatcher::serviceOwnerChanged,
                      [this](const QString&, const QString&, const QString& new_owner) {
                          // Without the extension the X11 desktop of Xwayland is all there is to follow.

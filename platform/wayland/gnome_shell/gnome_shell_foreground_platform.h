@@ -12,7 +12,7 @@ class QDBusMessage;
 
 namespace quorvia {
 
-class GnomeFocusListener;
+class BusSignalListener;
 
 // The focus window on GNOME Shell, as the project's shell extension exports it on the session bus:
 // GetFocus() and the FocusChanged signal give whether a window has the focus, its pid, its wm_class (the
@@ -36,7 +36,7 @@ private:
     void _ask();
 
     QDBusConnection _bus;
-    std::unique_ptr<GnomeFocusListener> _listener;
+    std::unique_ptr<BusSignalListener> _listener;
     QDBusServiceWatcher _watcher;
     bool _present = false;
     unsigned _asked = 0;

@@ -20,9 +20,12 @@ class I3IpcSocket {
 public:
     static constexpr std::uint32_t subscribe = 2;
     static constexpr std::uint32_t get_tree = 4;
+    static constexpr std::uint32_t get_bar_config = 6;
     static constexpr std::uint32_t event_bit = 0x80000000u;
     static constexpr std::uint32_t workspace_event = event_bit | 0;
     static constexpr std::uint32_t window_event = event_bit | 3;
+    static constexpr std::uint32_t barconfig_update_event = event_bit | 4;
+    static constexpr std::uint32_t bar_state_update_event = event_bit | 0x14;
 
     // Given each whole message; false when the message has no place in the conversation (an answer to
     // nothing asked), which drops the peer. May close the socket.
