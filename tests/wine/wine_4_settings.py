@@ -43,9 +43,12 @@ def region_matches(s, window, reference, item, what):
     return s.check(matched, what, detail)
 
 
-def background_strip(window):
-    """A strip of the settings window's own background: below the box, beside the button."""
-    return (window["client_x"] + 20, window["client_y"] + 140, 150, 40)
+def background_strip(reference):
+    """A strip of the settings window's own background, in the window: below the box, beside the button."""
+    box = reference.widget("check box")["rect"]
+    close = reference.widget("push button", "Fermer")["rect"]
+    top = box[1] + box[3] + 4
+    return [20, top, close[0] - 30, close[1] + close[3] - top]
 
 
 def main():
@@ -69,8 +72,8 @@ def main():
             program.pick_from_tray_menu("Paramètres")
             window = wait_until(program.settings_window)
             s.check(window, "the settings window \"Paramètres — Quorvia\" opens", f"{program.windows()}")
-            s.check_equal((window["client_width"], window["client_height"]), (350, 250),
-                          "its client area is 350x250")
+            s.check_equal((window["client_width"], window["client_height"]), (350, 330),
+                          "its client area is 350x330")
             s.check(wait_until(lambda: (s.in_front()[0] or {}).get("hwnd") == window["hwnd"]),
                     "it is the window in front", f"in front: {s.in_front()[0]}")
             s.check(x_desktop.holds_for(lambda: program.shows(notepad_dark), 1.0),
@@ -87,9 +90,14 @@ def main():
             click_widget(window, combo)
             program.pick_from_popup(known, THEMES, "Clair")
             s.check_shows(program, notepad_light, "the overlay turns light at once, with the same content")
-            strip = background_strip(window)
-            light_strip = light_ticked.region((20, 140, 150, 40))
-            s.check(wait_until(lambda: differing_pixels(crop(Screenshot.take(), strip), light_strip) == 0),
+            strip = background_strip(light_ticked)
+            s.check(strip[2] > 0 and strip[3] > 0, "the rendering has background between the box and the button",
+                    f"{strip}")
+            screen_strip = widget_rect(window, {"rect": strip})
+            light_strip = light_ticked.region(strip)
+            s.check(differing_pixels(dark_ticked.region(strip), light_strip),
+                    "the dark and light renderings of that strip differ")
+            s.check(wait_until(lambda: differing_pixels(crop(Screenshot.take(), screen_strip), light_strip) == 0),
                     "the settings window turns light too (its background as rendered light)")
             region_matches(s, window, light_ticked, box, "its box is drawn in the light theme")
             s.check_equal(s.read_config(), settings_bytes("light", None, True),

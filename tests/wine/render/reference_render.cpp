@@ -1,12 +1,13 @@
 // quorvia_wine_render APP_ROOT OUT_DIR
 // Renders the program's own windows, with the Windows Qt, the windows platform plugin and the fonts of
 // the Wine prefix it runs in, in the states the end-to-end tests meet them: the overlay as it opens, with
-// the waiting message and with the entries of notepad.exe and Code.exe, and the settings window with its box
-// ticked and cleared, each in both themes. Writes OUT_DIR/NAME.ppm (the pixels) and OUT_DIR/NAME.json (every
+// the waiting message, with the entries of notepad.exe and Code.exe and with notepad.exe's narrowed by a held
+// Ctrl, and the settings window with its box ticked and cleared, each in both themes. Writes OUT_DIR/NAME.ppm (the pixels) and OUT_DIR/NAME.json (every
 // visible text widget in reading order: its kind, its text, its rectangle in the window and the part of
 // it that is not scrolled out of view). The tests compare what is on the screen with these pixels, and
 // read the texts here, since Wine 8 lets no screen reader into a Qt program (see tests/wine/README.md).
 #include "core/config_manager.h"
+#include "core/modifier_narrowing.h"
 #include "core/settings.h"
 #include "core/shortcuts_loader.h"
 #include "core/startup_manager.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -176,7 +178,15 @@ int render_all(const std::filesystem::path& root, const QDir& out, const QTempor
                 return 1;
             }
             overlay.update_shortcuts(*entry);
-            ok = save(overlay, out, "overlay-" + prefix + "-" + QString::fromUtf8(name)) && ok;
+            const QString rendering = "overlay-" + prefix + "-" + QString::fromUtf8(name);
+            ok = save(overlay, out, rendering) && ok;
+            if (std::string_view(name) == "notepad.exe") {
+                // Narrowed as the shell narrows it while the keys count as held.
+                const ModifierSet held(ModifierKey::ctrl);
+                overlay.narrow([held](const ShortcutRow& row) { return made_with(row.keys, held); },
+                               held_title_note(held), nothing_made_with(held));
+                ok = save(overlay, out, rendering + "-held-" + modifier_names(held)) && ok;
+            }
         }
         overlay.hide();
 
