@@ -30,8 +30,9 @@ public:
     // Whether this route sees the modifiers on this desktop now. A route that cannot may still become
     // able to later (a compositor that starts answering): it then says so through `watch`.
     virtual bool sees_modifiers() const = 0;
-    // Why the modifiers cannot be seen here, in one French sentence for the settings window; empty when
-    // they can.
+    // What the user should know in the settings window, in French: why the modifiers cannot be seen here,
+    // or what of them cannot (the programs of a Wayland desktop other than its X11 ones); empty when every
+    // key held in any program is seen.
     virtual std::string why_not() const = 0;
     // Calls `event` on the user-interface thread at every change of the held modifiers and, where the route
     // can tell, at every press of another key; with an empty function, stops. A route that sees nothing

@@ -109,7 +109,7 @@ void SettingsWindow::show_modifiers_seen(bool seen, const QString& why_not) {
         }
     }
     _display_note->setText(sentence);
-    _display_note->setVisible(!seen && !sentence.isEmpty());
+    _display_note->setVisible(!sentence.isEmpty());
 }
 
 void SettingsWindow::_show_startup_choice(bool enabled) {

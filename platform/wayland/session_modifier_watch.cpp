@@ -19,17 +19,20 @@ bool SessionModifierWatch::sees_modifiers() const {
 }
 
 std::string SessionModifierWatch::why_not() const {
-    if (sees_modifiers()) {
+    const auto* followed = _followed();
+    if (followed && followed == _compositor.get()) {
         return {};
     }
-    if (_compositor) {
-        return _compositor->why_not();
-    }
     // On an X11 desktop the X11 route is the desktop's own, and says best what it lacks.
-    if (_x11 && _offer.wayland_display.empty()) {
-        return _x11->why_not();
+    if (_offer.wayland_display.empty()) {
+        return followed || !_x11 ? std::string() : _x11->why_not();
     }
-    return SessionModifierChooser(_offer).why_not();
+    const std::string compositor = _compositor ? _compositor->why_not() : SessionModifierChooser(_offer).why_not();
+    if (followed) {
+        // Xwayland's keyboard extension sees only the keys typed into X11 programs.
+        return compositor + " Seules les touches tapées dans les programmes X11 (Xwayland) sont vues.";
+    }
+    return compositor;
 }
 
 void SessionModifierWatch::watch(std::function<void(const ModifierEvent&)> event) {

@@ -152,7 +152,7 @@ private Q_SLOTS:
     }
 
     // Where the compositor has no route, the X11 route is followed while it sees (Xwayland programs), and the
-    // sentence for the settings window is the desktop's when it does not.
+    // sentence for the settings window is the desktop's, with what the X11 route sees once it does.
     void without_a_compositor_route_the_x11_route_is_followed() {
         FakeRoute* x11 = nullptr;
         SessionModifierWatch watch(Session{.wayland = true, .kwin = true}.offer(), "/bars.conf", [&] {
@@ -170,7 +170,8 @@ private Q_SLOTS:
         x11->tell(changed, ctrl);
         x11->tell(other_key, ctrl);
         QVERIFY(watch.sees_modifiers());
-        QCOMPARE(watch.why_not(), std::string());
+        QCOMPARE(QString::fromStdString(watch.why_not()),
+                 kwin_sentence + QString::fromUtf8(" Seules les touches tapées dans les programmes X11 (Xwayland) sont vues."));
         QCOMPARE(watch.route_name(), std::string("x11"));
         QCOMPARE(told.events, (Events{{changed, none}, {changed, ctrl}, {other_key, ctrl}}));
     }

@@ -460,10 +460,14 @@ class Suite:
             print(f"     modifier pressed to the probe's line: median {statistics.median(delays):.1f} ms, "
                   f"worst {max(delays):.1f} ms over {len(delays)} sequences (the input request included)")
 
+    ONLY_X11 = " Seules les touches tapées dans les programmes X11 (Xwayland) sont vues."
+
     def check_modifiers_unseen(self, sentence, what):
+        """The compositor's route sees nothing here: the keys are seen only through Xwayland, and the route
+        says both."""
         modifiers = self.start_modifier_probe("modifier-probe-unseen")
-        line = modifiers.wait(lambda line: "sees" in line) or {}
-        self.check_equal((line.get("sees"), line.get("why_not")), (False, sentence), what)
+        line = modifiers.wait(lambda line: "sees" in line and line.get("route") == "x11") or {}
+        self.check_equal((line.get("sees"), line.get("why_not")), (True, sentence + self.ONLY_X11), what)
         self.session.end(modifiers.process)
 
     def after_sway(self, probe, terminal, notepad):
@@ -474,7 +478,7 @@ class Suite:
         bars = os.path.join(self.app_root, "data", "sway", "quorvia-modifiers.conf")
         modifiers = self.start_modifier_probe("modifier-probe")
         asked = (f"Pour que Quorvia voie les touches de modification sous sway, ajoutez la ligne « include {bars} » "
-                 "à la configuration de sway, puis rechargez-la.")
+                 "à la configuration de sway, puis rechargez-la." + self.ONLY_X11)
         line = modifiers.wait(lambda line: line.get("why_not") == asked)
         self.check(line is not None, "without the bars in sway's configuration the route asks for the line to include",
                    f"said {[line.get('why_not') for line in modifiers.lines]!r}")
@@ -486,8 +490,10 @@ class Suite:
         self.check(modifiers.wait(lambda line: line.get("route") == "sway" and line.get("sees")) is not None,
                    "the route says it sees the modifiers once a bar has spoken")
         later = self.start_modifier_probe("modifier-probe-later")
-        line = later.wait(lambda line: line.get("sees"))
-        self.check_equal((line or {}).get("route"), "sway", "a route started with the bars there sees them at once")
+        # Xwayland's route sees from the start; sway's takes over once sway has listed its bars, without
+        # waiting for a press.
+        line = later.wait(lambda line: line.get("route") == "sway")
+        self.check_equal((line or {}).get("sees"), True, "a route started with the bars there sees them at once")
         self.session.end(later.process)
         self.session.end(modifiers.process)
 
@@ -538,13 +544,14 @@ class Suite:
         self.check_modifier_sequences(modifiers, c.modifier, steps_wait=True)
         mark = modifiers.count()
         c.set_option("watch-modifiers", "false")
-        line = modifiers.wait(lambda line: line.get("sees") is False, mark)
+        line = modifiers.wait(lambda line: line.get("route") == "x11", mark)
         self.check_equal((line or {}).get("why_not"), "L'option « Transmettre les touches de modification » de "
-                         "l'extension GNOME Shell de Quorvia est désactivée.", "with the option off the route says so")
+                         "l'extension GNOME Shell de Quorvia est désactivée." + self.ONLY_X11,
+                         "with the option off the route says so, and only Xwayland's keys are seen")
         mark = modifiers.count()
         c.set_option("watch-modifiers", "true")
-        self.check(modifiers.wait(lambda line: line.get("sees") is True, mark) is not None,
-                   "and sees again once it is back on")
+        self.check(modifiers.wait(lambda line: line.get("route") == "gnome-shell" and line.get("sees"), mark)
+                   is not None, "and sees again once it is back on")
         mark = modifiers.count()
         c.modifier("+Ctrl")
         told, _ = modifiers.held_since(mark, 1)
