@@ -496,6 +496,37 @@ class Suite:
         self.check_equal((line or {}).get("sees"), True, "a route started with the bars there sees them at once")
         self.session.end(later.process)
         self.session.end(modifiers.process)
+        self.check_held_ctrl_narrows(terminal)
+
+    @staticmethod
+    def _wait_for(predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while not predicate():
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def check_held_ctrl_narrows(self, app):
+        """The real program, with a native Wayland program in front: Ctrl held on sway's own seat narrows the
+        overlay to the Ctrl shortcuts, the release brings the whole list back."""
+        c = self.compositor
+        program, _ = self.start_program("program-held")
+        whole = self.shortcut_title("weston-terminal.json")
+        if self.bring_to_front(program, app, lambda title: title == whole, measure=False) is None:
+            self.check(False, "the program shows the terminal's shortcuts before Ctrl is held",
+                       f"overlay title {self.title(program)!r}")
+            self.session.end(program)
+            return
+        command = ["wtype", "-M", c.WTYPE_MODIFIERS["Ctrl"], "-s", "3000", "-m", c.WTYPE_MODIFIERS["Ctrl"]]
+        holder = self.session.spawn("wtype-held", command)
+        narrowed = self._wait_for(lambda: self.title(program) == whole + " · Ctrl", STEP_TIMEOUT)
+        self.check(narrowed, "Ctrl held on sway's seat narrows the overlay (\"… · Ctrl\" in its title)",
+                   f"overlay title {self.title(program)!r}")
+        holder.wait(timeout=STEP_TIMEOUT)
+        self.check(self._wait_for(lambda: self.title(program) == whole, STEP_TIMEOUT),
+                   "its release brings the whole list back", f"overlay title {self.title(program)!r}")
+        self.session.end(program)
 
     def after_kwin(self, probe, terminal, notepad):
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
