@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -48,6 +49,13 @@ InstanceChannel::Lock QtInstanceChannel::take_lock() {
     // Only a dead holder makes a lock stale, however long the first copy has been running.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
+        _lock = std::move(lock);
+        return Lock::taken;
+    }
+    // A holder keeps its lock file open without sharing its deletion, until it ends however it ends: a file
+    // that can be deleted was left by a copy that is gone, even when Windows has given its process id to
+    // another process since (which the lock's own staleness test takes for the holder).
+    if (lock->error() == QLockFile::LockFailedError && QFile::remove(_lock_path) && lock->tryLock(0)) {
         _lock = std::move(lock);
         return Lock::taken;
     }

@@ -1,6 +1,7 @@
 """One copy at a time under Wine: the running copy keeps one lock in the user's profile, a second start hands
 over to it (the overlay the tray icon hid comes back) and ends with status 0 saying so, and the end of the
-Windows session lets go of the lock before the process is ended."""
+Windows session lets go of the lock before the process is ended. A lock left by a copy that was killed does not
+stop the next start, even when its process id has been given to another process since."""
 
 import glob
 import os
@@ -30,6 +31,22 @@ def main():
             s.check("déjà lancé" in output, "and says the program runs", output)
             s.check(wait_until(program.overlay), "the running copy shows its overlay again")
             s.check(program.running(), "and goes on")
+
+        with s.part("a lock left by a killed copy whose process id another process has now"):
+            lock = locks()[0]
+            with open(lock, "rb") as held:
+                content = held.read().split(b"\n")
+            program.process.kill()
+            program.process.wait(timeout=30)
+            s.check_equal(locks(), [lock], "the killed copy leaves its lock file")
+            other = s.probe.windows("inconnu.exe")[0]["pid"]
+            with open(lock, "wb") as left:
+                left.write(b"\n".join([str(other).encode()] + content[1:]))
+            program = s.start_program()
+            s.check(program.running() and program.overlay() is not None,
+                    "the next start runs and shows its overlay", program.log())
+            s.check("déjà lancé" not in program.log(), "and does not take the other process for a running copy")
+            s.check_equal(len(locks()), 1, "it holds the one lock")
 
         with s.part("the end of the session"):
             s.wine.run("wineboot", "--end-session", check=False, timeout=60)
