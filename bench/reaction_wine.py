@@ -72,6 +72,17 @@ def program_ready(log):
     return ready
 
 
+def forget_earlier_runs(prefix):
+    """Removes what the program left in the prefix in an earlier run, before any Windows process of it runs:
+    its settings, which would open it elsewhere or in another theme, and the lock of a copy ended by a signal,
+    which names a Windows process id that a new Wine session may well give to one of its own processes."""
+    users = os.path.join(prefix, "drive_c", "users", "*")
+    for folder in glob.glob(os.path.join(users, "AppData", "Roaming", "Quorvia")):
+        shutil.rmtree(folder, ignore_errors=True)
+    for lock in glob.glob(os.path.join(users, "quorvia-*.lock")):
+        os.remove(lock)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the benchmarks' build: the probe and the floor")
@@ -84,9 +95,7 @@ def main():
     windows_build = os.path.abspath(options.windows_build)
     prefix = os.path.abspath(options.prefix)
 
-    # The program's settings from an earlier run would open it elsewhere or in another theme.
-    for folder in glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Roaming", "Quorvia")):
-        shutil.rmtree(folder, ignore_errors=True)
+    forget_earlier_runs(prefix)
     session = WineSession(prefix, home_prefix="quorvia-bench-wine-").start()
     started = []
     log = open(options.out + ".log", "w")

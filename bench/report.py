@@ -128,6 +128,28 @@ def wine_reaction_rows(results):
             ("  worst (ms)", f"{max(program):.1f}", f"{max(floor):.1f}", "", "report", "")]
 
 
+def wine_modifier_rows(results):
+    path = os.path.join(results, "modifiers-wine.json")
+    if not os.path.exists(path):
+        try:
+            with open(os.path.join(results, "modifiers-wine.skipped")) as source:
+                reason = source.read().strip()
+        except FileNotFoundError:
+            reason = "no figures"
+        return [("held Ctrl under Wine", f"not measured: {reason}", "—", "", "report", "")]
+    with open(path) as source:
+        data = json.load(source)
+    press, release = data["press"], data["release"]
+    beyond = [ms - HOLD_DELAY_MS for ms in press]
+    return [(f"held Ctrl under Wine, press to narrowed pixels, {len(press)} presses (ms)", spread(press), "—", "",
+             "report", ""),
+            (f"  beyond the {HOLD_DELAY_MS} ms wait: median (ms)", spread(beyond), "—", "", "report", ""),
+            ("  beyond the wait: worst (ms)", f"{max(beyond):.1f}", "—", "", "report", ""),
+            (f"held Ctrl under Wine, release to whole pixels, {len(release)} releases (ms)", spread(release), "—",
+             "", "report", ""),
+            ("  worst (ms)", f"{max(release):.1f}", "—", "", "report", "")]
+
+
 def rendering_rows(results):
     with open(os.path.join(results, "rendering.txt")) as source:
         text = source.read()
@@ -193,7 +215,7 @@ def main():
     results = sys.argv[1]
     desktop, startup_ms, shipped = desktop_rows(results)
     rows = (desktop + reaction_rows(results) + modifier_rows(results) + wine_reaction_rows(results)
-            + rendering_rows(results) + catalogue_rows(results, startup_ms, shipped))
+            + wine_modifier_rows(results) + rendering_rows(results) + catalogue_rows(results, startup_ms, shipped))
     header = ("cost", "program: median (min–max)", "floor / reference", "ratio", "target", "")
     table = [header] + rows
     widths = [max(len(row[i]) for row in table) for i in range(len(header))]

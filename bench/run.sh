@@ -72,19 +72,37 @@ bash "$desktop" --tray -- "$python" "$root/bench/modifiers.py" --build "$build" 
     --presses "${QUORVIA_BENCH_MODIFIER_PRESSES:-60}" --out "$results/modifiers.json"
 
 echo "== the same under Wine: the Windows program and the floor taking turns"
+wine_ready=0
 if [[ -f "$wine_skipped" ]]; then
     :
 elif ! bash "$desktop" --tray -- bash "$root/tests/wine/setup_prefix.sh" "$build/wineprefix" \
     >"$results/wine-prefix.log" 2>&1; then
     echo "the Wine prefix could not be made (wine-prefix.log)" >"$wine_skipped"
-elif ! bash "$desktop" --tray -- "$python" "$root/bench/reaction_wine.py" --build "$build" \
-    --windows-build "$windows_build" --prefix "$build/wineprefix" --rounds "$wine_rounds" \
-    --out "$results/reaction-wine.json"; then
-    rm -f "$results/reaction-wine.json"
-    echo "the measurement failed (reaction-wine.json.log)" >"$wine_skipped"
+else
+    wine_ready=1
+    if ! bash "$desktop" --tray -- "$python" "$root/bench/reaction_wine.py" --build "$build" \
+        --windows-build "$windows_build" --prefix "$build/wineprefix" --rounds "$wine_rounds" \
+        --out "$results/reaction-wine.json"; then
+        rm -f "$results/reaction-wine.json"
+        echo "the measurement failed (reaction-wine.json.log)" >"$wine_skipped"
+    fi
 fi
 if [[ -f "$wine_skipped" ]]; then
     echo "bench/run.sh: the reaction under Wine was not measured: $(cat "$wine_skipped")" >&2
+fi
+
+echo "== held modifier keys under Wine: Ctrl pressed and released through XTEST into a Windows window"
+wine_modifiers_skipped="$results/modifiers-wine.skipped"
+if [[ $wine_ready -eq 0 ]]; then
+    cp "$wine_skipped" "$wine_modifiers_skipped"
+elif ! bash "$desktop" --tray -- "$python" "$root/bench/modifiers_wine.py" --build "$build" \
+    --windows-build "$windows_build" --prefix "$build/wineprefix" \
+    --presses "${QUORVIA_BENCH_MODIFIER_PRESSES:-60}" --out "$results/modifiers-wine.json"; then
+    rm -f "$results/modifiers-wine.json"
+    echo "the measurement failed (modifiers-wine.json.log)" >"$wine_modifiers_skipped"
+fi
+if [[ -f "$wine_modifiers_skipped" ]]; then
+    echo "bench/run.sh: the held modifier keys under Wine were not measured: $(cat "$wine_modifiers_skipped")" >&2
 fi
 
 echo "== rendering, three runs"
