@@ -14,6 +14,7 @@ set(QUORVIA_LAYER_core
     core/foreground_app.h
     core/foreground_platform.h
     core/json_document.cpp core/json_document.h
+    core/json_reader.cpp core/json_reader.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
     core/settings_location.cpp core/settings_location.h
@@ -21,7 +22,6 @@ set(QUORVIA_LAYER_core
     core/sheet_builder.cpp core/sheet_builder.h
     core/sheet_limits.h
     core/shortcut_file.cpp core/shortcut_file.h
-    core/shortcut_file_scan.cpp core/shortcut_file_scan.h
     core/shortcut_sheet.h
     core/shortcut_folders_watcher.cpp core/shortcut_folders_watcher.h
     core/shortcuts_loader.cpp core/shortcuts_loader.h
