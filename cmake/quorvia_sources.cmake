@@ -14,6 +14,7 @@ set(QUORVIA_LAYER_core
     core/foreground_app.h
     core/foreground_platform.h
     core/json_document.cpp core/json_document.h
+    core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
