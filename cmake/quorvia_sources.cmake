@@ -22,6 +22,8 @@ set(QUORVIA_LAYER_core
     core/overlay_display.cpp core/overlay_display.h
     core/foreground_platform_forwarder.h
     core/json_document.cpp core/json_document.h
+    core/json_input.cpp core/json_input.h
+    core/json_reader.cpp core/json_reader.h
     core/process_platform.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
@@ -30,7 +32,6 @@ set(QUORVIA_LAYER_core
     core/sheet_builder.cpp core/sheet_builder.h
     core/sheet_limits.h
     core/shortcut_file.cpp core/shortcut_file.h
-    core/shortcut_file_scan.cpp core/shortcut_file_scan.h
     core/shortcut_sheet.h
     core/shortcut_folders_watcher.cpp core/shortcut_folders_watcher.h
     core/shortcuts_loader.cpp core/shortcuts_loader.h

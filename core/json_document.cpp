@@ -1,154 +1,25 @@
 #include "core/json_document.h"
 
 #include "core/file_system.h"
+#include "core/json_reader.h"
+#include "core/settings_writer.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 
 namespace quorvia {
 namespace {
 
-// A NUL character cannot stand unescaped in a JSON file, but a string written with the escape \u0000 can
-// start like this: only the mark followed by a number that needed it counts as a kept number.
-constexpr std::string_view raw_number_prefix{"\0#", 2};
-
-bool is_number_char(char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
-}
-
-// The JSON number grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-bool is_json_number(std::string_view token) {
-    size_t i = 0;
-    const auto digits = [&] {
-        const size_t start = i;
-        while (i < token.size() && token[i] >= '0' && token[i] <= '9') {
-            ++i;
-        }
-        return i > start;
-    };
-    if (i < token.size() && token[i] == '-') {
-        ++i;
-    }
-    if (i < token.size() && token[i] == '0') {
-        ++i;
-    } else if (!digits()) {
-        return false;
-    }
-    if (i < token.size() && token[i] == '.') {
-        ++i;
-        if (!digits()) {
-            return false;
-        }
-    }
-    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-        ++i;
-        if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-            ++i;
-        }
-        if (!digits()) {
-            return false;
-        }
-    }
-    return i == token.size();
-}
-
-bool number_overflows(const std::string& token) {
-    const bool is_integer = token.find_first_of(".eE") == std::string::npos;
-    errno = 0;
-    char* end = nullptr;
-    if (is_integer) {
-        if (token.front() == '-') {
-            std::strtoll(token.c_str(), &end, 10);
-        } else {
-            std::strtoull(token.c_str(), &end, 10);
-        }
-        return errno == ERANGE;
-    }
-    const double value = std::strtod(token.c_str(), &end);
-    return errno == ERANGE && std::isinf(value);
-}
-
-struct ScannedText {
-    bool too_deep = false;
-    std::optional<std::string> marked; // set when some number had to be kept as text
-};
-
-// Looks over the text once: refuses nesting beyond max_json_depth (copying or writing such a value
-// recurses, and a hostile file must not exhaust the stack), and rewrites numbers that nlohmann-json
-// would refuse (beyond a double) or round (beyond 64 bits) into marked strings that keep their text.
-ScannedText scan_text(std::string_view text) {
-    ScannedText result;
-    size_t copied = 0;
-    size_t depth = 0;
-    bool in_string = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-            continue;
-        }
-        if (c == '[' || c == '{') {
-            if (++depth > max_json_depth) {
-                result.too_deep = true;
-                return result;
-            }
-            continue;
-        }
-        if (c == ']' || c == '}') {
-            depth -= depth > 0 ? 1 : 0;
-            continue;
-        }
-        if (c != '-' && !(c >= '0' && c <= '9')) {
-            continue;
-        }
-        size_t end = i;
-        while (end < text.size() && is_number_char(text[end])) {
-            ++end;
-        }
-        const std::string token(text.substr(i, end - i));
-        if (token.find_first_of("0123456789") != std::string::npos && number_overflows(token) &&
-            is_json_number(token)) {
-            if (!result.marked) {
-                result.marked.emplace();
-            }
-            result.marked->append(text.substr(copied, i - copied));
-            result.marked->append("\"\\u0000#").append(token).append("\"");
-            copied = end;
-        }
-        i = end - 1;
-    }
-    if (result.marked) {
-        result.marked->append(text.substr(copied));
-    }
-    return result;
-}
+// Marks the binary values that hold a written number, in case anything else ever made one.
+constexpr std::uint64_t written_number_subtype = 0x4E; // 'N'
 
 } // namespace
 
 std::optional<Json> parse_json_document(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    JsonDocumentBuilder builder;
+    if (read_json(bytes, builder)) {
         return std::nullopt;
     }
-    const ScannedText scanned = scan_text(bytes);
-    if (scanned.too_deep) {
-        return std::nullopt;
-    }
-    const std::string_view text = scanned.marked ? std::string_view(*scanned.marked) : bytes;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
-        return std::nullopt;
-    }
-    return value;
+    return std::move(builder.document());
 }
 
 std::optional<Json> read_json_file(const std::filesystem::path& path, std::size_t max_bytes) {
@@ -159,19 +30,16 @@ std::optional<Json> read_json_file(const std::filesystem::path& path, std::size_
     return parse_json_document(*content.bytes);
 }
 
-std::optional<std::string_view> raw_number_token(const Json& value) {
-    if (!value.is_string()) {
+Json written_number(std::string_view text) {
+    return Json::binary(Json::binary_t::container_type(text.begin(), text.end()), written_number_subtype);
+}
+
+std::optional<std::string_view> written_number_text(const Json& value) {
+    if (!value.is_binary() || value.get_binary().subtype() != written_number_subtype) {
         return std::nullopt;
     }
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.size() <= raw_number_prefix.size() || !text.starts_with(raw_number_prefix)) {
-        return std::nullopt;
-    }
-    const std::string_view token = std::string_view(text).substr(raw_number_prefix.size());
-    if (!is_json_number(token) || !number_overflows(std::string(token))) {
-        return std::nullopt;
-    }
-    return token;
+    const auto& bytes = value.get_binary();
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 const Json* json_member(const Json& object, std::string_view key) {
@@ -180,6 +48,30 @@ const Json* json_member(const Json& object, std::string_view key) {
     }
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
+}
+
+bool json_true(const Json& object, std::string_view key) {
+    const Json* member = json_member(object, key);
+    return member && member->is_boolean() && member->get<bool>();
+}
+
+std::string json_text(const Json& object, std::string_view key) {
+    const Json* member = json_member(object, key);
+    return member && member->is_string() ? member->get<std::string>() : std::string();
+}
+
+std::int64_t json_integer(const Json& object, std::string_view key) {
+    const Json* member = json_member(object, key);
+    if (!member || !member->is_number_integer()) {
+        return 0;
+    }
+    if (member->is_number_unsigned()) {
+        const auto value = member->get<std::uint64_t>();
+        return value > std::uint64_t(std::numeric_limits<std::int64_t>::max())
+                   ? 0
+                   : static_cast<std::int64_t>(value);
+    }
+    return member->get<std::int64_t>();
 }
 
 bool is_empty_value(const Json* value) {
@@ -208,16 +100,13 @@ bool is_empty_value(const Json* value) {
 }
 
 std::string display_text(const Json& value) {
-    if (const auto token = raw_number_token(value)) {
-        return std::string(*token);
-    }
     if (value.is_string()) {
         return value.get<std::string>();
     }
     if (value.is_null()) {
         return {};
     }
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return compact_json_text(value);
 }
 
 } // namespace quorvia

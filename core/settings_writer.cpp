@@ -45,47 +45,38 @@ void write_string(std::string& out, const std::string& text) {
     out.push_back('"');
 }
 
+// `depth`: the level of indentation, or -1 for everything on one line without spaces.
 void write_value(std::string& out, const Json& value, int depth) {
-    const std::string inner(static_cast<size_t>(depth + 1) * 2, ' ');
-    const std::string outer(static_cast<size_t>(depth) * 2, ' ');
-    if (const auto token = raw_number_token(value)) {
-        out += *token;
+    const bool lines = depth >= 0;
+    const auto open_line = [&](int level) {
+        if (lines) {
+            out += line_break;
+            out.append(static_cast<size_t>(level) * 2, ' ');
+        }
+    };
+    if (const auto number = written_number_text(value)) {
+        out += *number;
     } else if (value.is_string()) {
         write_string(out, value.get_ref<const std::string&>());
-    } else if (value.is_object()) {
+    } else if (value.is_object() || value.is_array()) {
         if (value.empty()) {
-            out += "{}";
+            out += value.is_object() ? "{}" : "[]";
             return;
         }
-        out += "{";
+        out += value.is_object() ? '{' : '[';
         bool first = true;
         for (const auto& [key, member] : value.items()) {
             out += first ? "" : ",";
             first = false;
-            out += line_break;
-            out += inner;
-            write_string(out, key);
-            out += ": ";
-            write_value(out, member, depth + 1);
+            open_line(depth + 1);
+            if (value.is_object()) {
+                write_string(out, key);
+                out += lines ? ": " : ":";
+            }
+            write_value(out, member, lines ? depth + 1 : -1);
         }
-        out += line_break;
-        out += outer + "}";
-    } else if (value.is_array()) {
-        if (value.empty()) {
-            out += "[]";
-            return;
-        }
-        out += "[";
-        bool first = true;
-        for (const auto& element : value) {
-            out += first ? "" : ",";
-            first = false;
-            out += line_break;
-            out += inner;
-            write_value(out, element, depth + 1);
-        }
-        out += line_break;
-        out += outer + "]";
+        open_line(depth);
+        out += value.is_object() ? '}' : ']';
     } else {
         // Literals and numbers: integers as digits, other numbers in their shortest exact form.
         out += value.dump();
@@ -97,6 +88,12 @@ void write_value(std::string& out, const Json& value, int depth) {
 std::string write_settings_text(const Json& value) {
     std::string out;
     write_value(out, value, 0);
+    return out;
+}
+
+std::string compact_json_text(const Json& value) {
+    std::string out;
+    write_value(out, value, -1);
     return out;
 }
 

@@ -10,4 +10,7 @@ namespace quorvia {
 // CR LF between lines and none after the last, non-ASCII text unescaped.
 std::string write_settings_text(const Json& value);
 
+// The same value on one line, without spaces (as nlohmann-json's dump() writes it).
+std::string compact_json_text(const Json& value);
+
 } // namespace quorvia

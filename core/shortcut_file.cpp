@@ -1,9 +1,9 @@
 #include "core/shortcut_file.h"
 
 #include "core/json_document.h"
+#include "core/json_reader.h"
 #include "core/sheet_builder.h"
 #include "core/sheet_limits.h"
-#include "core/shortcut_file_scan.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -14,9 +14,9 @@ namespace {
 std::vector<std::string> names_of(const Json& entry) {
     std::vector<std::string> names;
     const Json* listed = json_member(entry, "process_names");
-    if (!is_empty_value(listed) && listed->is_array()) {
+    if (listed && listed->is_array()) {
         for (const auto& name : *listed) {
-            if (name.is_string() && !raw_number_token(name)) {
+            if (name.is_string()) {
                 names.push_back(name.get<std::string>());
             }
         }
@@ -24,18 +24,59 @@ std::vector<std::string> names_of(const Json& entry) {
     return names;
 }
 
+// Keeps, of a whole shortcut file, the strings of its top-level "process_names" array: the catalogue reads
+// every file at start-up, and building each whole document would cost most of its time (the sheet is built
+// when its application first comes to the front).
+class ProcessNamesReader : public JsonHandler {
+public:
+    void start(bool is_object, std::size_t /*offset*/) override {
+        if (_depth == 0) {
+            _object = is_object;
+        } else if (_depth == 1 && _names_member) {
+            _in_names = !is_object;
+        }
+        ++_depth;
+    }
+    void end() override {
+        if (--_depth == 1) {
+            _in_names = false;
+        }
+    }
+    void key(std::string& name, std::size_t /*offset*/) override {
+        if (_depth == 1) {
+            // A repeated member counts with its last value, as in the document.
+            _names_member = name == "process_names";
+            if (_names_member) {
+                _names.clear();
+            }
+        }
+    }
+    void string(std::string& text, std::size_t /*offset*/) override {
+        if (_in_names && _depth == 2) {
+            _names.push_back(std::move(text));
+        }
+    }
+    void scalar(Json&& /*value*/, std::size_t /*offset*/) override {}
+
+    bool is_object() const { return _object; }
+    std::vector<std::string>& names() { return _names; }
+
+private:
+    std::size_t _depth = 0;
+    bool _object = false;
+    bool _names_member = false;
+    bool _in_names = false;
+    std::vector<std::string> _names;
+};
+
 } // namespace
 
 std::optional<std::vector<std::string>> claimed_names(std::string_view bytes) {
-    // The scan settles almost every file without building the document; the rest are parsed whole.
-    if (auto scanned = scan_shortcut_file(bytes)) {
-        return scanned->readable ? std::optional(std::move(scanned->names)) : std::nullopt;
-    }
-    const auto entry = parse_json_document(bytes);
-    if (!entry || !entry->is_object()) {
+    ProcessNamesReader reader;
+    if (read_json(bytes, reader) || !reader.is_object()) {
         return std::nullopt;
     }
-    return names_of(*entry);
+    return std::move(reader.names());
 }
 
 ShortcutFile::ShortcutFile(std::filesystem::path path, FileIdentity identity, std::uint64_t bytes_read,

@@ -14,7 +14,7 @@
 namespace quorvia {
 
 // The process names that the bytes of a shortcut file claim, in order; nothing when the bytes are no
-// shortcut file (not one JSON object as parse_json_document reads it).
+// shortcut file (not one JSON object as read_json reads it).
 std::optional<std::vector<std::string>> claimed_names(std::string_view bytes);
 
 // One shortcut file as the catalogue read it: which version of the file it was, the process names it

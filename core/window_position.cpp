@@ -62,9 +62,9 @@ std::optional<int> position_coordinate(const Json& member) {
     case Json::value_t::boolean:
         return member.get<bool>() ? 1 : 0;
     case Json::value_t::string:
-        // A number too large to hold is kept as marked text, which is no whole number here.
-        return raw_number_token(member) ? std::nullopt : from_text(member.get_ref<const std::string&>());
+        return from_text(member.get_ref<const std::string&>());
     default:
+        // null, arrays, objects, and a number too large to hold (kept as written).
         return std::nullopt;
     }
 }

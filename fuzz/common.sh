@@ -1,7 +1,7 @@
 # Shared by run.sh and replay.sh: the build of the fuzz targets and the sanitizer settings they run with.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUORVIA_FUZZ_BUILD:-$root/build-fuzz}
-targets=(fuzz_shortcut_file fuzz_shortcut_names fuzz_settings_file fuzz_window_position)
+targets=(fuzz_shortcut_file fuzz_settings_file fuzz_window_position)
 
 build_targets() {
     command -v clang++ >/dev/null 2>&1 || { echo "fuzz: clang++ is missing (apt-get install clang)" >&2; exit 1; }
@@ -22,8 +22,6 @@ export UBSAN_OPTIONS="print_stacktrace=1"
 extra_corpora() {
     case "$1" in
     fuzz_shortcut_file) echo "$root/data/shortcuts" ;;
-    # The names pass reads what the shortcut target reads.
-    fuzz_shortcut_names) echo "$root/fuzz/corpus/fuzz_shortcut_file $root/data/shortcuts" ;;
     *) echo "" ;;
     esac
 }

@@ -25,6 +25,6 @@ done
 llvm-profdata merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/all.profdata"
 # The files the targets are about; the rest of the program (platform, other windows) is linked, not fuzzed.
 llvm-cov report "${objects[@]:1}" -instr-profile="$build/profiles/all.profdata" \
-    "$root/core/json_document.cpp" "$root/core/settings_writer.cpp" "$root/core/config_manager.cpp" \
+    "$root/core/json_document.cpp" "$root/core/json_reader.cpp" "$root/core/settings_writer.cpp" "$root/core/config_manager.cpp" \
     "$root/core/shortcuts_loader.cpp" "$root/core/window_position.cpp" "$root/ui/overlay_window.cpp" \
     "$root/ui/shortcut_list.cpp" "$root/ui/shortcut_row.cpp" "$root/ui/text_measure.cpp"

@@ -1,7 +1,7 @@
 // One shortcut file, loaded by the catalogue as at start-up, then shown by the overlay and painted.
 #include "core/sheet_builder.h"
 #include "core/sheet_limits.h"
-#include "core/shortcut_file_scan.h"
+#include "core/shortcut_file.h"
 #include "core/shortcuts_loader.h"
 #include "core/text.h"
 #include "fuzz_support.h"
@@ -53,21 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto parsed = parse_json_document(bytes);
-    // The pass that finds the names at start-up reads the file as the parser does: the same verdict and
-    // the same names, or it leaves the file to the parser.
-    if (const auto scanned = scan_shortcut_file(bytes)) {
-        FUZZ_CHECK(scanned->readable == (parsed && parsed->is_object()));
+    // The names read at start-up without the document are the strings of the document's "process_names".
+    const auto claimed = claimed_names(bytes);
+    FUZZ_CHECK(claimed.has_value() == (parsed && parsed->is_object()));
+    if (claimed) {
         std::vector<std::string> expected_names;
-        const Json* listed = scanned->readable ? json_member(*parsed, "process_names") : nullptr;
+        const Json* listed = json_member(*parsed, "process_names");
         if (listed && listed->is_array()) {
-            // A number too large for a double is kept as text, but it is no name.
             for (const auto& name : *listed) {
-                if (name.is_string() && !raw_number_token(name)) {
+                if (name.is_string()) {
                     expected_names.push_back(name.get<std::string>());
                 }
             }
         }
-        FUZZ_CHECK(scanned->names == expected_names);
+        FUZZ_CHECK(*claimed == expected_names);
     }
     bool shown = false;
     const bool readable = parsed && parsed->is_object() && size <= kMaxShortcutFileBytes;
@@ -78,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Json* names = json_member(*parsed, "process_names");
         if (names && names->is_array()) {
             for (const auto& name : *names) {
-                if (!name.is_string() || is_blank(name.get_ref<const std::string&>()) ||
-                    raw_number_token(name)) {
+                if (!name.is_string() || is_blank(name.get_ref<const std::string&>())) {
                     continue;
                 }
                 const auto entry = catalogue.get_shortcuts(name.get_ref<const std::string&>());

@@ -61,7 +61,7 @@ std::optional<int> expected_coordinate(const Json& member) {
     if (member.is_boolean()) {
         return member.get<bool>() ? 1 : 0;
     }
-    if (member.is_string() && !raw_number_token(member)) {
+    if (member.is_string()) {
         return expected_from_text(member.get_ref<const std::string&>());
     }
     return std::nullopt;

@@ -15,6 +15,8 @@ map_regular_file in core/file_system.h); nothing outside the reader's own files 
 Waiting: nothing in the program's code waits for another process on the user-interface thread (a blocking
 D-Bus call, Qt's waitFor*, a poll with a time-out, a sleep); what may wait is listed, with the reason, in
 WAITING_ALLOWED.
+JSON: every JSON text is parsed by the one reader (read_json, parse_json_document in core/json_reader.h and
+core/json_document.h); nothing else parses JSON (Qt's QJsonDocument, nlohmann's own parse or SAX entry).
 Messages: every line the program writes on standard error goes through say_on_standard_error
 (core/standard_error.h), so that all of them have one form; nothing else writes there.
 One place each: the environment is read only by environment_text and environment_path (core/environment.h),
@@ -67,6 +69,26 @@ WAITING_ALLOWED = {
     "platform/linux/unix_instance_channel.cpp": {"UnixInstanceChannel::ask"},
     "main/qt_instance_channel.cpp": {"QtInstanceChannel::ask"},
 }
+# The one reader of JSON texts, and what would be a second one.
+JSON_READER_FILES = ("core/json_reader.cpp", "core/json_document.cpp", "core/json_input.cpp")
+OTHER_JSON_PARSERS = re.compile(r"\b(QJsonDocument|QJsonObject|QJsonArray|QJsonValue|QJsonParseError)\b|"
+                                r"\bjson::(parse|sax_parse|accept)\b|\bJson::(parse|sax_parse|accept)\b")
+
+
+def check_json_readers(root):
+    problems = []
+    for path in sorted(project_files(root, READER_RULE_FOLDERS)):
+        if path in JSON_READER_FILES:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        for match in OTHER_JSON_PARSERS.finditer(code):
+            number = code.count("\n", 0, match.start()) + 1
+            problems.append(f"{path}:{number}: parses JSON itself ({match.group(0)}): use parse_json_document "
+                            "(core/json_document.h) or read_json (core/json_reader.h)")
+    return problems
+
+
 # The one writer of the program's lines on standard error.
 STANDARD_ERROR_WRITER = "core/standard_error.cpp"
 STANDARD_ERROR_USES = re.compile(r"\b(stderr|std::cerr|std::clog|qWarning|qCritical|qInfo|qDebug)\b")
@@ -430,7 +452,7 @@ def main():
     if args.graph:
         print_graph(tree)
     problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
-                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree)
+                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree) + check_json_readers(tree.root)
                 + check_one_place_samples() + check_one_place(tree.root))
     for problem in problems:
         print(problem)

@@ -1,7 +1,7 @@
 #include "checker_fixtures.h"
 #include "core/shortcuts_loader.h"
 #include "fixture_folder.h"
-#include "tools/shortcuts/json_location_scanner.h"
+#include "tools/shortcuts/located_json.h"
 #include "tools/shortcuts/shortcut_file_check.h"
 #include "tools/shortcuts/shortcut_folder_check.h"
 
@@ -48,12 +48,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
         const auto fixtures = checker_fixtures();
         for (int i = 0; i < static_cast<int>(fixtures.size()); ++i) {
-            const auto& fixture = fixtures[static_cast<std::size_t>(i)];
-            // Too deep for the catalogue's parser to read at all.
-            if (!fixture.expected.filter("too-deep").isEmpty()) {
-                continue;
-            }
-            QTest::addRow("%s", fixture.name) << i;
+            QTest::addRow("%s", fixtures[static_cast<std::size_t>(i)].name) << i;
         }
     }
     void claimed_names_are_what_the_catalogue_finds() {
@@ -110,14 +105,17 @@ private Q_SLOTS:
                  QString("data/x.json: error: a folder [unreadable]"));
     }
 
-    void scanner_locates_values_by_pointer() {
+    void values_are_located_by_pointer() {
         const std::string text = "{\"a/b\": [1, {\"~k\": \"v\"}],\n \"é\": \"x\", \"é\": null}";
-        const JsonLocationScanner scanner(text);
-        QVERIFY(scanner.ok());
-        QCOMPARE(scanner.value_offset("/a~1b/1/~0k"), std::optional<std::size_t>(text.find("\"v\"")));
-        QCOMPARE(scanner.value_offset("/é"), std::optional<std::size_t>(text.rfind("null")));
-        QCOMPARE(scanner.repeated_members().size(), std::size_t{1});
-        QVERIFY(!scanner.value_offset("/a~1b/2"));
+        const LocatedJson located(text);
+        QVERIFY(!located.error());
+        QCOMPARE(located.value_offset("/a~1b/1/~0k"), std::optional<std::size_t>(text.find("\"v\"")));
+        QCOMPARE(located.value_offset("/é"), std::optional<std::size_t>(text.rfind("null")));
+        QCOMPARE(located.value_offset(""), std::optional<std::size_t>(0));
+        QCOMPARE(located.repeated_members().size(), std::size_t{1});
+        QCOMPARE(located.repeated_members().front().offset, text.rfind("\"é\""));
+        QVERIFY(!located.value_offset("/a~1b/2"));
+        QVERIFY(located.document().at("é").is_null());
     }
 };
 

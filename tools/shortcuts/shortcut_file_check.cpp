@@ -2,7 +2,7 @@
 
 #include "core/json_document.h"
 #include "core/sheet_builder.h"
-#include "tools/shortcuts/json_location_scanner.h"
+#include "tools/shortcuts/located_json.h"
 #include "tools/shortcuts/key_notation.h"
 
 #include <QString>
@@ -18,18 +18,11 @@ namespace quorvia {
 namespace {
 
 constexpr std::string_view placeholder_prefix = "TODO";
-// A shortcut file nests five levels deep; this leaves room without letting a file near the stack's end.
-constexpr std::size_t depth_limit = max_json_depth;
-
-// A string as the catalogue and the overlay see one: numbers too large to hold arrive as marked strings.
 bool is_text(const Json& value) {
-    return value.is_string() && !raw_number_token(value);
+    return value.is_string();
 }
 
 std::string type_name(const Json& value) {
-    if (raw_number_token(value)) {
-        return "a number";
-    }
     switch (value.type()) {
     case Json::value_t::null:
         return "null";
@@ -42,6 +35,7 @@ std::string type_name(const Json& value) {
     case Json::value_t::object:
         return "an object";
     default:
+        // Also a number too large to hold, kept as written.
         return "a number";
     }
 }
@@ -97,7 +91,7 @@ private:
     const std::string& _file;
     std::string_view _bytes;
     CheckedShortcutFile& _out;
-    std::optional<JsonLocationScanner> _scanner;
+    std::optional<LocatedJson> _located;
 };
 
 void ShortcutFileWalk::run() {
@@ -113,23 +107,20 @@ void ShortcutFileWalk::run() {
              std::string("byte ") + byte + " is not valid UTF-8: the catalogue skips the file");
         return;
     }
-    _scanner.emplace(_bytes, depth_limit);
-    // The parser copies nested values recursively: a deep enough file overflows the stack of whoever reads
-    // it, so such a file is reported before it is parsed.
-    if (const auto deep = _scanner->too_deep_offset()) {
-        _add(FindingKind::too_deep, text_position(_bytes, *deep),
-             "this value stands inside more than " + std::to_string(depth_limit) +
-                 " nested arrays or objects: reading the file can exhaust the program's stack");
+    _located.emplace(_bytes);
+    if (const auto& error = _located->error()) {
+        const TextPosition where = text_position(_bytes, error->offset);
+        if (error->kind == JsonReadError::Kind::too_deep) {
+            // Whoever copies such a value recursively can exhaust the stack: the program reads none.
+            _add(FindingKind::too_deep, where,
+                 "this value stands inside more than " + std::to_string(max_json_depth) +
+                     " nested arrays or objects: the catalogue skips the file");
+        } else {
+            _add(FindingKind::invalid_json, where, error->message + ": the catalogue skips the file");
+        }
         return;
     }
-    const auto entry = parse_json_document(_bytes);
-    if (!entry) {
-        const auto where =
-            _scanner->ok() ? TextPosition{1, 1} : text_position(_bytes, _scanner->error_offset());
-        const std::string why = _scanner->ok() ? "the file is not valid JSON" : _scanner->error();
-        _add(FindingKind::invalid_json, where, why + ": the catalogue skips the file");
-        return;
-    }
+    const Json* entry = &_located->document();
     if (!entry->is_object()) {
         _add_at(FindingKind::not_an_object, "",
                 "the top-level value is " + type_name(*entry) +
@@ -137,7 +128,7 @@ void ShortcutFileWalk::run() {
         return;
     }
     _out.loaded = true;
-    for (const auto& repeated : _scanner->repeated_members()) {
+    for (const auto& repeated : _located->repeated_members()) {
         _add(FindingKind::repeated_member, text_position(_bytes, repeated.offset),
              "member " + in_quotes(repeated.name) +
                  " is given twice in this object: only the last one counts");
@@ -158,7 +149,7 @@ void ShortcutFileWalk::_add_at(FindingKind kind, const std::string& pointer, std
 }
 
 TextPosition ShortcutFileWalk::_position(const std::string& pointer) const {
-    const auto offset = _scanner ? _scanner->value_offset(pointer) : std::nullopt;
+    const auto offset = _located ? _located->value_offset(pointer) : std::nullopt;
     return offset ? text_position(_bytes, *offset) : TextPosition{1, 1};
 }
 
@@ -179,7 +170,7 @@ void ShortcutFileWalk::_check_process_names(const Json& entry) {
         _add_at(FindingKind::no_process_names, "", "no 'process_names': the file is never shown");
         return;
     }
-    if (!names->is_array() || raw_number_token(*names)) {
+    if (!names->is_array()) {
         _add_at(FindingKind::no_process_names, pointer,
                 "'process_names' is " + type_name(*names) + ", not an array of names: it registers no name");
         return;
@@ -248,7 +239,7 @@ void ShortcutFileWalk::_check_source_checked(const Json& source) {
                 "\"repo <url> <path> @ <release>\", \"deb <package> <version> <path>\" or \"vendor <url>\"");
         return;
     }
-    if (!checked->is_array() || raw_number_token(*checked)) {
+    if (!checked->is_array()) {
         _add_at(FindingKind::source, pointer,
                 "'source.checked' is " + type_name(*checked) + ", not an array of strings");
         return;
@@ -363,7 +354,7 @@ void ShortcutFileWalk::_check_platforms(const Json& item, const std::string& poi
         return;
     }
     const std::string platforms_pointer = json_pointer_child(pointer, "platforms");
-    if (!platforms->is_array() || raw_number_token(*platforms)) {
+    if (!platforms->is_array()) {
         _add_at(FindingKind::platforms, platforms_pointer,
                 "'platforms' is " + type_name(*platforms) +
                     ", not an array of \"windows\" and \"linux\": the shortcut shows on every system");

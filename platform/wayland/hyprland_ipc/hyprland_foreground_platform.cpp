@@ -1,8 +1,6 @@
 #include "platform/wayland/hyprland_ipc/hyprland_foreground_platform.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/json_document.h"
 
 namespace quorvia {
 
@@ -96,26 +94,24 @@ void HyprlandForegroundPlatform::_on_answer(std::string_view answer) {
 }
 
 bool HyprlandForegroundPlatform::_take_active_window(std::string_view answer) {
-    QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(
-        QByteArray::fromRawData(answer.data(), static_cast<qsizetype>(answer.size())), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    const auto document = parse_json_document(answer);
+    if (!document || !document->is_object()) {
         return false;
     }
-    const auto window = document.object();
-    const auto address = window.value("address").toString();
-    if (address.isEmpty()) {
+    const Json& window = *document;
+    const auto address = json_text(window, "address");
+    if (address.empty()) {
         report(std::nullopt); // "{}": no window is active
         return true;
     }
     ReportedWindow reported;
-    reported.key = address.toStdString();
-    if (const auto pid = window.value("pid").toVariant().toLongLong(); pid > 0) {
+    reported.key = address;
+    if (const auto pid = json_integer(window, "pid"); pid > 0) {
         reported.pid = pid;
     }
-    reported.app_id = window.value("class").toString().toStdString();
+    reported.app_id = json_text(window, "class");
     if (reported.app_id.empty()) {
-        reported.app_id = window.value("initialClass").toString().toStdString();
+        reported.app_id = json_text(window, "initialClass");
     }
     report(reported);
     return true;

@@ -1,9 +1,6 @@
 #include "platform/wayland/sway_ipc/sway_foreground_platform.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/json_document.h"
 
 namespace quorvia {
 
@@ -16,50 +13,56 @@ constexpr StreamLimits command_limits{256 * 1024, SwayForegroundPlatform::max_pa
 constexpr StreamLimits event_limits{256 * 1024, SwayForegroundPlatform::max_payload + 14, 16u << 20,
                                     64 * 1024};
 
-QJsonObject json_object(std::string_view payload) {
-    return QJsonDocument::fromJson(
-               QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())))
-        .object();
+// The answer's object, or an empty one when it is none.
+Json json_object(std::string_view payload) {
+    auto document = parse_json_document(payload);
+    return document && document->is_object() ? std::move(*document) : Json::object();
 }
 
 // The node marked focused (sway marks exactly one: a window, or a workspace when it holds none).
-QJsonObject focused_node(const QJsonObject& node, int depth = 0) {
-    if (node.value("focused").toBool()) {
-        return node;
+const Json* focused_node(const Json& node, int depth = 0) {
+    if (json_true(node, "focused")) {
+        return &node;
     }
     if (depth > 64) {
-        return {};
+        return nullptr;
     }
     for (const auto* list : {"nodes", "floating_nodes"}) {
-        for (const auto& child : node.value(list).toArray()) {
-            if (auto found = focused_node(child.toObject(), depth + 1); !found.isEmpty()) {
+        const Json* children = json_member(node, list);
+        if (!children || !children->is_array()) {
+            continue;
+        }
+        for (const auto& child : *children) {
+            if (const Json* found = focused_node(child, depth + 1)) {
                 return found;
             }
         }
     }
-    return {};
+    return nullptr;
 }
 
 // A window container, or nothing for a workspace, an output or the root.
-std::optional<ReportedWindow> window_of(const QJsonObject& node) {
-    const auto type = node.value("type").toString();
+std::optional<ReportedWindow> window_of(const Json* node) {
+    const auto type = node ? json_text(*node, "type") : std::string();
     if (type != "con" && type != "floating_con") {
         return std::nullopt;
     }
-    const auto pid = node.value("pid").toVariant().toLongLong();
-    auto app_id = node.value("app_id").toString();
-    if (app_id.isEmpty()) {
-        app_id = node.value("window_properties").toObject().value("class").toString();
+    const auto pid = json_integer(*node, "pid");
+    auto app_id = json_text(*node, "app_id");
+    if (app_id.empty()) {
+        const Json* properties = json_member(*node, "window_properties");
+        app_id = properties ? json_text(*properties, "class") : std::string();
     }
-    if (pid <= 0 && app_id.isEmpty() && node.value("nodes").toArray().size() > 0) {
+    const Json* nodes = json_member(*node, "nodes");
+    if (pid <= 0 && app_id.empty() && nodes && nodes->is_array() && !nodes->empty()) {
         return std::nullopt; // a split container focused as a whole holds no single application
     }
     ReportedWindow window;
-    window.key = QString::number(node.value("id").toVariant().toLongLong()).toStdString();
+    window.key = std::to_string(json_integer(*node, "id"));
     if (pid > 0) {
         window.pid = pid;
     }
-    window.app_id = app_id.toStdString();
+    window.app_id = app_id;
     return window;
 }
 
@@ -130,7 +133,7 @@ bool SwayForegroundPlatform::_on_command_message(std::uint32_t type, std::string
 
 bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payload) {
     if (type == I3IpcSocket::subscribe) {
-        if (!_subscribe_asked || !json_object(payload).value("success").toBool()) {
+        if (!_subscribe_asked || !json_true(json_object(payload), "success")) {
             return false;
         }
         _subscribe_asked = false;
@@ -146,9 +149,9 @@ bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payl
     _tree.changed();
     if (type == I3IpcSocket::window_event) {
         const auto event = json_object(payload);
-        const auto change = event.value("change").toString();
+        const auto change = json_text(event, "change");
         if (change == "focus") {
-            report(window_of(event.value("container").toObject()));
+            report(window_of(json_member(event, "container")));
             return true;
         }
         if (change == "title" || change == "mark" || change == "urgent") {
@@ -175,7 +178,7 @@ bool SwayForegroundPlatform::_send_tree_request() {
 
 void SwayForegroundPlatform::_take_tree(std::string_view payload) {
     const auto tree = json_object(payload);
-    if (tree.isEmpty()) {
+    if (tree.empty()) {
         return;
     }
     report(window_of(focused_node(tree)));

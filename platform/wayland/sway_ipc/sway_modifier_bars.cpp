@@ -1,9 +1,6 @@
 #include "platform/wayland/sway_ipc/sway_modifier_bars.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/json_document.h"
 
 #include <array>
 #include <utility>
@@ -19,9 +16,9 @@ constexpr std::array<std::pair<std::string_view, ModifierKey>, 4> bars{{
     {"quorvia-win", ModifierKey::win},
 }};
 
-QJsonDocument json(std::string_view payload) {
-    return QJsonDocument::fromJson(
-        QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())));
+Json json(std::string_view payload) {
+    auto document = parse_json_document(payload);
+    return document ? std::move(*document) : Json();
 }
 
 } // namespace
@@ -36,26 +33,26 @@ std::optional<ModifierKey> modifier_of(std::string_view bar_id) {
 }
 
 std::optional<StateUpdate> parse_state_update(std::string_view payload) {
-    const auto event = json(payload).object();
-    const auto id = event.value("id");
-    const auto visible = event.value("visible_by_modifier");
-    if (!id.isString() || !visible.isBool()) {
+    const auto event = json(payload);
+    const Json* id = json_member(event, "id");
+    const Json* visible = json_member(event, "visible_by_modifier");
+    if (!id || !id->is_string() || !visible || !visible->is_boolean()) {
         return std::nullopt;
     }
-    return StateUpdate{id.toString().toStdString(), visible.toBool()};
+    return StateUpdate{id->get<std::string>(), visible->get<bool>()};
 }
 
 std::optional<std::vector<std::string>> parse_bar_ids(std::string_view payload) {
     const auto answer = json(payload);
-    if (!answer.isArray()) {
+    if (!answer.is_array()) {
         return std::nullopt;
     }
     std::vector<std::string> ids;
-    for (const auto& id : answer.array()) {
-        if (!id.isString()) {
+    for (const auto& id : answer) {
+        if (!id.is_string()) {
             return std::nullopt;
         }
-        ids.push_back(id.toString().toStdString());
+        ids.push_back(id.get<std::string>());
     }
     return ids;
 }

@@ -1,10 +1,7 @@
 #include "platform/wayland/sway_ipc/sway_modifier_watch.h"
 
+#include "core/json_document.h"
 #include "platform/wayland/sway_ipc/sway_modifier_bars.h"
-
-#include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace quorvia {
 
@@ -19,11 +16,8 @@ ModifierSet without(ModifierSet set, ModifierKey key) {
 }
 
 bool subscribed(std::string_view payload) {
-    return QJsonDocument::fromJson(
-               QByteArray::fromRawData(payload.data(), static_cast<qsizetype>(payload.size())))
-        .object()
-        .value("success")
-        .toBool();
+    const auto answer = parse_json_document(payload);
+    return answer && json_true(*answer, "success");
 }
 
 } // namespace
