@@ -75,18 +75,24 @@ OTHER_JSON_PARSERS = re.compile(r"\b(QJsonDocument|QJsonObject|QJsonArray|QJsonV
                                 r"\bjson::(parse|sax_parse|accept)\b|\bJson::(parse|sax_parse|accept)\b")
 
 
-def check_json_readers(root):
+def uses_outside(paths, root, allowed, pattern, what):
+    """Where `pattern` occurs in `paths` outside the `allowed` files: "file:line: <what>"."""
     problems = []
-    for path in sorted(project_files(root, READER_RULE_FOLDERS)):
-        if path in JSON_READER_FILES:
+    for path in sorted(paths):
+        if path in allowed:
             continue
         with open(os.path.join(root, path), encoding="utf-8") as source:
             code = strip_comments_and_strings(source.read())
-        for match in OTHER_JSON_PARSERS.finditer(code):
+        for match in pattern.finditer(code):
             number = code.count("\n", 0, match.start()) + 1
-            problems.append(f"{path}:{number}: parses JSON itself ({match.group(0)}): use parse_json_document "
-                            "(core/json_document.h) or read_json (core/json_reader.h)")
+            problems.append(f"{path}:{number}: " + what.format(match.group(0)))
     return problems
+
+
+def check_json_readers(root):
+    return uses_outside(project_files(root, READER_RULE_FOLDERS), root, JSON_READER_FILES, OTHER_JSON_PARSERS,
+                        "parses JSON itself ({}): use parse_json_document (core/json_document.h) or read_json "
+                        "(core/json_reader.h)")
 
 
 # The one writer of the program's lines on standard error.
@@ -95,17 +101,8 @@ STANDARD_ERROR_USES = re.compile(r"\b(stderr|std::cerr|std::clog|qWarning|qCriti
 
 
 def check_standard_error(tree):
-    problems = []
-    for path in sorted(tree.files):
-        if path == STANDARD_ERROR_WRITER:
-            continue
-        with open(os.path.join(tree.root, path), encoding="utf-8") as source:
-            code = strip_comments_and_strings(source.read())
-        for match in STANDARD_ERROR_USES.finditer(code):
-            number = code.count("\n", 0, match.start()) + 1
-            problems.append(f"{path}:{number}: writes on standard error ({match.group(1)}) itself: use "
-                            "say_on_standard_error (core/standard_error.h)")
-    return problems
+    return uses_outside(tree.files, tree.root, (STANDARD_ERROR_WRITER,), STANDARD_ERROR_USES,
+                        "writes on standard error ({}) itself: use say_on_standard_error (core/standard_error.h)")
 
 
 # The definition of a function, as clang-format lays it out: at the start of a line, `Class::name(`.
