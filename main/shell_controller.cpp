@@ -62,8 +62,8 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
 
     _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
     _settings_window->apply_theme(qss);
-    _settings_window->show_modifiers_seen(_modifiers_seen,
-                                          QString::fromStdString(_services.modifiers.why_not()));
+    _modifiers_why_not = _services.modifiers.why_not();
+    _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
     connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
     connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
             &ShellController::on_overlay_display_changed);
@@ -164,10 +164,16 @@ void ShellController::_show_again() {
 }
 
 void ShellController::_on_modifier_event(const ModifierEvent& event) {
-    // A route may start (or stop) seeing the keys while the program runs.
-    if (const bool seen = _services.modifiers.sees_modifiers(); seen != _modifiers_seen) {
+    // A route may start (or stop) seeing the keys while the program runs, or see more of them (a
+    // compositor's route taking over from Xwayland's).
+    const bool seen = _services.modifiers.sees_modifiers();
+    const std::string why_not = _services.modifiers.why_not();
+    if (seen != _modifiers_seen || why_not != _modifiers_why_not) {
+        _modifiers_why_not = why_not;
+        _settings_window->show_modifiers_seen(seen, QString::fromStdString(why_not));
+    }
+    if (seen != _modifiers_seen) {
         _modifiers_seen = seen;
-        _settings_window->show_modifiers_seen(seen, QString::fromStdString(_services.modifiers.why_not()));
         _apply_display();
     }
     _hold->take(event);

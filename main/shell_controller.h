@@ -105,6 +105,7 @@ private:
     std::unique_ptr<ModifierHold> _hold;
     OverlayDisplay _display = OverlayDisplay::always;
     bool _modifiers_seen = false;
+    std::string _modifiers_why_not;
     // The overlay is on the screen only because modifiers are held: it goes when they are released.
     bool _shown_by_hold = false;
 };

@@ -11,10 +11,11 @@ namespace quorvia {
 class FakeModifierWatch : public ModifierWatch {
 public:
     bool seen = true;
-    std::string reason; // why_not() while nothing is seen
+    std::string reason;  // why_not() while nothing is seen
+    std::string partial; // why_not() while the keys of some programs only are seen
 
     bool sees_modifiers() const override { return seen; }
-    std::string why_not() const override { return seen ? std::string() : reason; }
+    std::string why_not() const override { return seen ? partial : reason; }
     void watch(std::function<void(const ModifierEvent&)> event) override { _event = std::move(event); }
 
     bool watched() const { return static_cast<bool>(_event); }

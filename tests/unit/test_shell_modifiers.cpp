@@ -246,11 +246,19 @@ private Q_SLOTS:
         QCOMPARE(s.shell->settings_window()->findChild<QLabel*>("SettingsNote")->text(),
                  QString::fromUtf8("Les touches de modification ne sont pas encore suivies sur ce bureau."));
 
+        s.fixture.keyboard.partial = "seules les touches tapées dans les programmes X11 (Xwayland) sont vues";
         s.fixture.keyboard.become_seen(true);
         QVERIFY(s.display_selector()->isEnabled());
+        auto* note = s.shell->settings_window()->findChild<QLabel*>("SettingsNote");
+        QCOMPARE(note->text(), QString::fromUtf8("Seules les touches tapées dans les programmes X11 (Xwayland) sont vues."));
+        QVERIFY(!note->isHidden());
         QVERIFY(!overlay.isVisible());
         s.hold(ctrl);
         QVERIFY(overlay.isVisible());
+        // A route that comes to see every program's keys says nothing more.
+        s.fixture.keyboard.partial.clear();
+        s.hold(ctrl);
+        QVERIFY(note->isHidden());
     }
 
     void the_shell_stops_watching_at_its_end() {
