@@ -84,6 +84,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/unix_instance_channel.cpp platform/linux/unix_instance_channel.h
     platform/linux/termination_requests_linux.cpp
     platform/wayland/common/bus_call.cpp platform/wayland/common/bus_call.h
+    platform/wayland/common/modifier_changes.h
     platform/wayland/common/fresh_answer.cpp platform/wayland/common/fresh_answer.h
     platform/wayland/common/reconnect_schedule.cpp platform/wayland/common/reconnect_schedule.h
     platform/wayland/common/reported_focus.cpp platform/wayland/common/reported_focus.h

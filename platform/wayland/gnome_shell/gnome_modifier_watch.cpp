@@ -98,8 +98,8 @@ std::string GnomeModifierWatch::why_not() const {
 
 void GnomeModifierWatch::watch(std::function<void(const ModifierEvent&)> event) {
     const bool asks = static_cast<bool>(event);
-    const bool asked = static_cast<bool>(_event);
-    _event = std::move(event);
+    const bool asked = _changes.watched();
+    _changes.set_watcher(std::move(event));
     if (asks != asked) {
         _ask();
     }
@@ -109,7 +109,7 @@ void GnomeModifierWatch::_ask() {
     auto call = QDBusMessage::createMethodCall(GnomeShellForegroundPlatform::service,
                                                GnomeShellForegroundPlatform::path,
                                                GnomeShellForegroundPlatform::interface_name, "WatchModifiers");
-    call.setArguments({static_cast<bool>(_event)});
+    call.setArguments({_changes.watched()});
     const unsigned asked = ++_asked;
     call_without_waiting(_bus, call, &_calls, [this, asked](const QDBusMessage& reply) {
         // An answer to an earlier question, or to an earlier owner, says nothing of now.
@@ -136,15 +136,7 @@ void GnomeModifierWatch::_take(bool watching, std::uint32_t mask) {
 }
 
 void GnomeModifierWatch::_publish() {
-    const bool sees = sees_modifiers();
-    if (sees == _published_sees && _held == _published_held) {
-        return;
-    }
-    _published_sees = sees;
-    _published_held = _held;
-    if (_event) {
-        _event(ModifierEvent{ModifierEvent::Kind::modifiers_changed, _held});
-    }
+    _changes.publish(sees_modifiers(), _held);
 }
 
 } // namespace quorvia

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modifier_watch.h"
+#include "platform/wayland/common/modifier_changes.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
@@ -49,9 +50,7 @@ private:
     QDBusServiceWatcher _watcher;
     Extension _extension = Extension::absent;
     ModifierSet _held;
-    bool _published_sees = false;
-    ModifierSet _published_held;
-    std::function<void(const ModifierEvent&)> _event;
+    ModifierChanges _changes;
     unsigned _asked = 0;
     // The calls in flight go with it.
     QObject _calls;

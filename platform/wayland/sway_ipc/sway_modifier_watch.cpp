@@ -51,7 +51,7 @@ std::string SwayModifierWatch::why_not() const {
 }
 
 void SwayModifierWatch::watch(std::function<void(const ModifierEvent&)> event) {
-    _event = std::move(event);
+    _changes.set_watcher(std::move(event));
 }
 
 void SwayModifierWatch::_connect() {
@@ -169,15 +169,7 @@ bool SwayModifierWatch::_take_state(std::string_view payload) {
 }
 
 void SwayModifierWatch::_publish() {
-    const bool sees = sees_modifiers();
-    if (sees == _published_sees && _held == _published_held) {
-        return;
-    }
-    _published_sees = sees;
-    _published_held = _held;
-    if (_event) {
-        _event(ModifierEvent{ModifierEvent::Kind::modifiers_changed, _held});
-    }
+    _changes.publish(sees_modifiers(), _held);
 }
 
 } // namespace quorvia

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modifier_watch.h"
+#include "platform/wayland/common/modifier_changes.h"
 #include "platform/wayland/common/fresh_answer.h"
 #include "platform/wayland/common/reconnect_schedule.h"
 #include "platform/wayland/sway_ipc/i3_ipc_socket.h"
@@ -59,9 +60,7 @@ private:
     // The program's bars sway has, and the modifiers of those shown by their modifier now.
     ModifierSet _bars;
     ModifierSet _held;
-    bool _published_sees = false;
-    ModifierSet _published_held;
-    std::function<void(const ModifierEvent&)> _event;
+    ModifierChanges _changes;
 };
 
 } // namespace quorvia
