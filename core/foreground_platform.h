@@ -50,6 +50,13 @@ public:
     // desktop, a compositor that does not answer); what it knew before is said at once. One that never
     // has anything to say never calls it.
     virtual void watch_notices(std::function<void(const std::string& sentence)> notice) { (void)notice; }
+    // Gives the keyboard to `window` (one this window system reported in front), as when the user comes
+    // back to it: how the search hands the keyboard back to the window that had it. False when this window
+    // system has no way to, or the window is gone. Never waits for an answer.
+    virtual bool give_keyboard_to(WindowId window) {
+        (void)window;
+        return false;
+    }
 };
 
 } // namespace quorvia

@@ -24,6 +24,7 @@ public:
     void watch_notices(std::function<void(const std::string& sentence)> notice) override {
         forwarded().watch_notices(std::move(notice));
     }
+    bool give_keyboard_to(WindowId window) override { return forwarded().give_keyboard_to(window); }
 
 protected:
     // The window system the questions go to now.
