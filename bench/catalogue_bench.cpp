@@ -3,9 +3,11 @@
 //   shortcut files of about 2 KB under WORKDIR, then builds the catalogue over each of them in turn, ROUNDS
 //   times (7), the sizes taking turns so that a busy machine weighs on all of them alike. Prints "sample FILES
 //   MILLISECONDS" per construction; the folder of 10,000 is read up to the limit.
-// quorvia_bench_catalogue --shipped DIR
+// quorvia_bench_catalogue --shipped DIR [NAMES_CACHE]
 //   Builds the catalogue over DIR once, as the program does at start-up (the first construction in a fresh
-//   process, and the sheet of notepad.exe, in front), and prints "shipped FILES MILLISECONDS".
+//   process, and the sheet of notepad.exe, in front), and prints "shipped FILES MILLISECONDS". With
+//   NAMES_CACHE, the catalogue keeps the names its files claim in that file, as the program does in the
+//   user's cache folder: the first run writes it, the next ones read it.
 #include "core/json_document.h"
 #include "core/sheet_limits.h"
 #include "core/shortcuts_loader.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -90,7 +93,7 @@ double construction_ms(const std::filesystem::path& folder, int files) {
 
 int main(int argc, char** argv) {
     using namespace quorvia;
-    if (argc == 3 && std::string(argv[1]) == "--shipped") {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--shipped") {
         const std::filesystem::path folder = argv[2];
         int files = 0;
         std::error_code error;
@@ -99,14 +102,15 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer timer;
         timer.start();
-        const ShortcutsLoader catalogue({folder}, "windows");
+        const ShortcutsLoader catalogue({folder}, "windows",
+                                        argc == 4 ? std::optional<std::filesystem::path>(argv[3]) : std::nullopt);
         // The sheet of the application in front is built at start-up too.
         const bool found = catalogue.get_shortcuts("notepad.exe") != nullptr;
         std::printf("shipped %d %.3f\n", files, double(timer.nsecsElapsed()) / 1e6);
         return found ? 0 : 1;
     }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: quorvia_bench_catalogue WORKDIR [ROUNDS] | --shipped DIR\n");
+        std::fprintf(stderr, "usage: quorvia_bench_catalogue WORKDIR [ROUNDS] | --shipped DIR [NAMES_CACHE]\n");
         return 2;
     }
     const std::filesystem::path work = argv[1];

@@ -3,8 +3,9 @@ virtual desktop this runs on (bench/run.sh starts it with tests/support/with_des
 
 Every start goes through quorvia_bench_probe, which times exec to the map of the 320x450 window and reads
 /proc; the same application (a demo window named notepad.exe, which has a shipped shortcut file) is in front
-all along. After each pair, one fresh process builds the shipped catalogue, so that its share of start-up is
-taken from the same minutes as the start-up itself. Writes the raw samples as JSON."""
+all along. After each pair, fresh processes build the shipped catalogue, as the program does (the names of
+unchanged files from its cache) and as a first start does (every file read), so that its share of start-up
+is taken from the same minutes as the start-up itself. Writes the raw samples as JSON."""
 
 import argparse
 import json
@@ -61,8 +62,12 @@ def main():
                     "floor": [os.path.join(build, "bench", "quorvia_bench_floor")]}
         samples = {name: [] for name in subjects}
         samples["catalogue_ms"] = []
+        samples["catalogue_cold_ms"] = []
         catalogue = [os.path.join(build, "bench", "quorvia_bench_catalogue"), "--shipped",
                      os.path.join(build, "data", "shortcuts")]
+        # As the program starts: the names of the unchanged files from its cache, written by a first start.
+        names_cache = os.path.join(home, "bench-claimed-names.json")
+        subprocess.run(catalogue + [names_cache], stdout=subprocess.DEVNULL, check=True)
         # One start of each first, so that neither pays alone for cold file and font caches.
         for command in subjects.values():
             probe(build, command, 0, log)
@@ -76,8 +81,9 @@ def main():
                 print(f"  run {index + 1}/{len(runs)} {name}: start-up {values['startup_ms']:.1f} ms"
                       + (f", idle {values['idle_cpu_ns'] / 1e3 / (values['idle_wall_ns'] / 1e8):.0f} us/tick"
                          if idle_for_ms else ""), flush=True)
-            shipped = subprocess.run(catalogue, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
-            samples["catalogue_ms"].append(float(shipped[2]))
+            for key, command in (("catalogue_ms", catalogue + [names_cache]), ("catalogue_cold_ms", catalogue)):
+                shipped = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
+                samples[key].append(float(shipped[2]))
         with open(options.out, "w") as out:
             json.dump(samples, out, indent=1)
     finally:

@@ -60,7 +60,7 @@ def desktop_rows(results):
     ratio = median(idle_p) / median(idle_f)
     rows.append((f"idle CPU per 100 ms tick, {len(idle_p)}×{seconds:.0f} s (µs)", spread(idle_p),
                  spread(idle_f), f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)))
-    return rows, median(start_p), data["catalogue_ms"]
+    return rows, median(start_p), (data["catalogue_ms"], data.get("catalogue_cold_ms", []))
 
 
 def percentile(values, fraction):
@@ -189,7 +189,8 @@ def rendering_rows(results):
              "< 100 ms", verdict(median(limits) < 100))]
 
 
-def catalogue_rows(results, startup_ms, shipped):
+def catalogue_rows(results, startup_ms, shipped_runs):
+    shipped, cold = shipped_runs
     samples = {}
     with open(os.path.join(results, "catalogue.txt")) as source:
         for line in source:
@@ -208,7 +209,9 @@ def catalogue_rows(results, startup_ms, shipped):
             ("catalogue over 10,000 files, read up to the limit (ms)", spread(samples[10000], digits=1), "—", "",
              "report", ""),
             ("shipped catalogue, first build in a process (ms)", spread(shipped, digits=2), "—",
-             f"{share * 100:.1f} % of start-up", "≤ 5 %", verdict(share <= 0.05))]
+             f"{share * 100:.1f} % of start-up", "≤ 5 %", verdict(share <= 0.05))] + (
+            [("the same without the cache of names, as at a first start (ms)", spread(cold, digits=2), "—",
+              f"{median(cold) / startup_ms * 100:.1f} % of start-up", "report", "")] if cold else [])
 
 
 def main():

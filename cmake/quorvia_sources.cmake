@@ -7,6 +7,7 @@ get_filename_component(QUORVIA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE
 set(QUORVIA_LAYER_core
     core/app_detector.cpp core/app_detector.h
     core/app_root.cpp core/app_root.h
+    core/claimed_names_cache.cpp core/claimed_names_cache.h
     core/config_manager.cpp core/config_manager.h
     core/environment.h
     core/file_system.h
@@ -21,6 +22,7 @@ set(QUORVIA_LAYER_core
     core/modifier_narrowing.cpp core/modifier_narrowing.h
     core/overlay_display.cpp core/overlay_display.h
     core/foreground_platform_forwarder.h
+    core/global_shortcut.h
     core/json_document.cpp core/json_document.h
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h

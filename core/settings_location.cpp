@@ -21,6 +21,18 @@ std::optional<SettingsLocation> settings_location() {
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> cache_folder() {
+    for (const char* variable : {"LOCALAPPDATA", "XDG_CACHE_HOME"}) {
+        if (auto folder = environment_path(variable); folder && folder->is_absolute()) {
+            return *folder / "Quorvia";
+        }
+    }
+    if (auto home = user_home_folder(); home && home->is_absolute()) {
+        return *home / ".cache" / "Quorvia";
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path user_shortcuts_folder(const std::filesystem::path& settings_file) {
     return settings_file.parent_path() / "shortcuts";
 }

@@ -22,4 +22,9 @@ std::optional<SettingsLocation> settings_location();
 // wherever the settings live.
 std::filesystem::path user_shortcuts_folder(const std::filesystem::path& settings_file);
 
+// The folder for what the program keeps only to start faster, and may lose: %LOCALAPPDATA%\Quorvia when
+// LOCALAPPDATA is set; else $XDG_CACHE_HOME/Quorvia when that is an absolute path; else
+// <home>/.cache/Quorvia. Nothing when no home can be found.
+std::optional<std::filesystem::path> cache_folder();
+
 } // namespace quorvia

@@ -99,6 +99,11 @@ std::shared_ptr<const ShortcutFile> ShortcutFile::read(const std::filesystem::pa
         new ShortcutFile(path, *identity, content.bytes ? content.bytes->size() : 0, std::move(names)));
 }
 
+std::shared_ptr<const ShortcutFile> ShortcutFile::known(const std::filesystem::path& path, FileIdentity identity,
+                                                       std::vector<std::string> names) {
+    return std::shared_ptr<const ShortcutFile>(new ShortcutFile(path, identity, identity.size, std::move(names)));
+}
+
 bool ShortcutFile::is_current(const FileIdentity& listed) const {
     // Times are kept in steps: a change made in the step of the reading could leave every figure as it was.
     // The change time is not asked for here: making a file sets it to now, and a copy that keeps the

@@ -25,10 +25,16 @@ public:
     // Reads the file at `path`. Nothing when nothing is there any more; a file that is no shortcut file is
     // remembered too, so that it is not read again while it stays as it is.
     static std::shared_ptr<const ShortcutFile> read(const std::filesystem::path& path);
+    // The file at `path`, known without reading it to be the version of `identity` that claims `names`.
+    static std::shared_ptr<const ShortcutFile> known(const std::filesystem::path& path, FileIdentity identity,
+                                                     std::vector<std::string> names);
 
     // Whether the file listed as `listed` is the version read here, for certain: the same identity, read
     // long enough after its last change that another change would have shown in its times.
     bool is_current(const FileIdentity& listed) const;
+    const FileIdentity& identity() const { return _identity; }
+    // When the version known here was read.
+    std::int64_t read_at_ns() const { return _read_at_ns; }
     // The bytes read from the file (none when it was refused unread).
     std::uint64_t bytes_read() const { return _bytes_read; }
     // Empty when the file is no shortcut file.

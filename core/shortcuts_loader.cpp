@@ -11,8 +11,12 @@
 
 namespace quorvia {
 
-ShortcutsLoader::ShortcutsLoader(std::vector<std::filesystem::path> folders, std::string platform)
+ShortcutsLoader::ShortcutsLoader(std::vector<std::filesystem::path> folders, std::string platform,
+                                 std::optional<std::filesystem::path> names_cache)
     : _folders(std::move(folders)), _platform(std::move(platform)) {
+    if (names_cache) {
+        _names_cache.emplace(std::move(*names_cache));
+    }
     reload();
 }
 
@@ -28,7 +32,13 @@ void ShortcutsLoader::reload() {
         for (const auto& [name, file] : folder.files) {
             _register_names(file);
             still_read.insert(file.get());
+            if (_names_cache) {
+                _names_cache->keep(folder.folder / name, file->identity(), file->read_at_ns(), file->names());
+            }
         }
+    }
+    if (_names_cache) {
+        _names_cache->save();
     }
     std::erase_if(_with_sheets, [&](const auto& file) { return !still_read.contains(file.get()); });
 }
@@ -71,7 +81,7 @@ ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem
             }
         }
         if (!file) {
-            file = ShortcutFile::read(path);
+            file = _read_file(path);
         }
         if (!file) {
             continue;
@@ -84,6 +94,17 @@ ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem
         now.files.emplace_back(path.filename(), std::move(file));
     }
     return now;
+}
+
+std::shared_ptr<const ShortcutFile> ShortcutsLoader::_read_file(const std::filesystem::path& path) const {
+    if (_names_cache) {
+        if (const auto identity = file_identity(path)) {
+            if (const auto* names = _names_cache->find(path, *identity)) {
+                return ShortcutFile::known(path, *identity, *names);
+            }
+        }
+    }
+    return ShortcutFile::read(path);
 }
 
 ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_name) const {

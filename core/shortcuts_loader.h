@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/claimed_names_cache.h"
 #include "core/shortcut_file.h"
 #include "core/shortcut_sheet.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,7 +23,10 @@ public:
 
     // Reads the folders in order: a name claimed in a later folder wins over an earlier one. `platform`
     // ("windows", "linux") chooses which platform-bound shortcuts the sheets keep.
-    ShortcutsLoader(std::vector<std::filesystem::path> folders, std::string platform);
+    // With `names_cache`, the names of files unchanged since an earlier start come from that file, which
+    // each reading brings up to date.
+    ShortcutsLoader(std::vector<std::filesystem::path> folders, std::string platform,
+                    std::optional<std::filesystem::path> names_cache = std::nullopt);
 
     // Lists the folders again; only the files that are not the versions read last time are read again.
     void reload();
@@ -39,11 +44,13 @@ private:
     };
 
     FolderFiles _read_folder(const std::filesystem::path& folder, const FolderFiles& before) const;
+    std::shared_ptr<const ShortcutFile> _read_file(const std::filesystem::path& path) const;
     void _register_names(const std::shared_ptr<const ShortcutFile>& file);
     void _keep_sheet_of(const std::shared_ptr<const ShortcutFile>& file) const;
 
     std::vector<std::filesystem::path> _folders;
     std::string _platform;
+    std::optional<ClaimedNamesCache> _names_cache;
     std::vector<FolderFiles> _read;
     std::unordered_map<std::string, std::shared_ptr<const ShortcutFile>> _by_process_lower;
     // The files whose sheets are kept, the one shown last at the end.

@@ -2,6 +2,7 @@
 #include "core/config_manager.h"
 #include "core/delay_timer.h"
 #include "core/settings.h"
+#include "core/settings_location.h"
 #include "core/standard_error.h"
 #include "main/shell_controller.h"
 #include "main/single_instance.h"
@@ -15,6 +16,15 @@
 
 #include <QApplication>
 
+
+namespace {
+
+std::optional<std::filesystem::path> names_cache_file() {
+    const auto folder = quorvia::cache_folder();
+    return folder ? std::optional(*folder / "claimed-names.json") : std::nullopt;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     quorvia::ConfigManager config;
@@ -73,7 +83,7 @@ int main(int argc, char* argv[]) {
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
-                                    hold_timer});
+                                    hold_timer, names_cache_file()});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

@@ -51,7 +51,8 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                                   "être suivis : ") +
                                 why + QString::fromUtf8(". Quorvia relit leurs dossiers chaque seconde."));
             });
-    _catalogue = std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name);
+    _catalogue =
+        std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name, _services.names_cache);
 
     _display = _settings->get(setting::overlay_display);
     _modifiers_seen = _services.modifiers.sees_modifiers();

@@ -45,6 +45,8 @@ struct ShellServices {
     StartupManager::ExecutableSource executable; // the file a login entry starts
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
+    // Where the catalogue keeps the names its files claim from one start to the next; none in tests.
+    std::optional<std::filesystem::path> names_cache = std::nullopt;
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.

@@ -97,6 +97,9 @@ Section "un.$(PROGRAM_SECTION)" UninstallProgramSection
     !include "${UNINSTALL_LIST}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; What the program keeps only to start faster.
+    Delete "$LOCALAPPDATA\Quorvia\claimed-names.json"
+    RMDir "$LOCALAPPDATA\Quorvia"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd
 

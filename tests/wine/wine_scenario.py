@@ -446,6 +446,7 @@ class WineScenario(ScenarioChecks):
         self.local_appdata = self.probe("env", "LOCALAPPDATA")["value"]
         self.config_file = os.path.join(self.wine.unix_path(self.appdata), "Quorvia", "config.json")
         self.install_dir = self.wine.unix_path(self.local_appdata + r"\Programs\Quorvia")
+        self.cache_dir = self.wine.unix_path(self.local_appdata + r"\Quorvia")
         self.start_menu_entry = os.path.join(
             self.wine.unix_path(self.appdata), "Microsoft", "Windows", "Start Menu", "Programs", "Quorvia.lnk")
         self._reset_profile()
@@ -455,6 +456,7 @@ class WineScenario(ScenarioChecks):
         """What an earlier scenario may have left in the prefix's profile."""
         shutil.rmtree(os.path.dirname(self.config_file), ignore_errors=True)
         shutil.rmtree(self.install_dir, ignore_errors=True)
+        shutil.rmtree(self.cache_dir, ignore_errors=True)
         with contextlib.suppress(FileNotFoundError):
             os.remove(self.start_menu_entry)
         self.wine.run("reg", "delete", RUN_KEY, "/v", "QuorviaApp", "/f", check=False)

@@ -1,0 +1,158 @@
+#include "core/shortcuts_loader.h"
+#include "tests/support/test_files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace quorvia;
+
+namespace {
+
+QByteArray entry(const QByteArray& name, const QByteArray& padding = {}) {
+    return R"({"app_name": ")" + name + R"(", "process_names": [")" + name + R"("]})" + padding;
+}
+
+// Written long ago: the identity alone tells this version from any later one.
+void age(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+// Bytes this process has read from files so far, as the kernel counts them.
+qint64 bytes_read_so_far() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// A start of the program: the shortcut folder `dir`, its names kept in `cache`.
+ShortcutsLoader start(const QTemporaryDir& dir, const QString& cache) {
+    return ShortcutsLoader({dir.filePath("shortcuts").toStdString()}, "windows", cache.toStdString());
+}
+
+bool shows(const ShortcutsLoader& catalogue, const char* name) {
+    return catalogue.get_shortcuts(name) != nullptr;
+}
+
+} // namespace
+
+class ClaimedNamesCacheTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The next start knows the names of the files that did not change without reading them, and still
+    // shows their sheets.
+    void a_later_start_reads_only_its_cache() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        const QByteArray padding(32 * 1024, ' ');
+        for (int i = 0; i < 10; ++i) {
+            const QString path = dir.filePath(QString("shortcuts/app-%1.json").arg(i));
+            write_file(path, entry("app-" + QByteArray::number(i), padding));
+            age(path);
+        }
+        const QString cache = dir.filePath("cache/claimed-names.json");
+        { const ShortcutsLoader first = start(dir, cache); }
+        QVERIFY(QFile::exists(cache));
+        const qint64 before = bytes_read_so_far();
+        QVERIFY(before >= 0);
+        const ShortcutsLoader second = start(dir, cache);
+        const qint64 read = bytes_read_so_far() - before;
+        QVERIFY2(read < padding.size(), qPrintable(QString("%1 bytes read").arg(read)));
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(shows(second, ("app-" + std::to_string(i)).c_str()));
+        }
+    }
+
+    // What the cache says counts only for the very version of a file it was written for, and only in its
+    // own form; anything else is read from the files themselves, and the cache written again.
+    void a_cache_that_does_not_fit_is_not_believed_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("change_the_file");
+        QTest::addRow("the file changed since") << QByteArray() << QByteArray() << true;
+        QTest::addRow("another form") << QByteArray(R"("format":1)") << QByteArray(R"("format":2)") << false;
+        QTest::addRow("an identity of strings") << QByteArray(R"("identity":[)") << QByteArray(R"("identity":["1",)")
+                                                << false;
+        QTest::addRow("not JSON") << QByteArray("{\"format\"") << QByteArray("{\"format") << false;
+    }
+    void a_cache_that_does_not_fit_is_not_believed() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, change_the_file);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        const QString file = dir.filePath("shortcuts/app.json");
+        write_file(file, entry("before"));
+        age(file);
+        const QString cache = dir.filePath("cache/claimed-names.json");
+        { const ShortcutsLoader first = start(dir, cache); }
+        QByteArray kept = file_bytes(cache);
+        QVERIFY(kept.contains(R"("before")"));
+        if (change_the_file) {
+            write_file(file, entry("after", "  "));
+            age(file);
+        } else {
+            // Believed, this cache would make the file claim a name it does not claim.
+            QVERIFY(kept.contains(from));
+            kept.replace(R"("names":["before"])", R"("names":["ghost"])").replace(from, to);
+            write_file(cache, kept);
+        }
+        const ShortcutsLoader second = start(dir, cache);
+        QCOMPARE(shows(second, change_the_file ? "after" : "before"), true);
+        QCOMPARE(shows(second, "ghost"), false);
+        QVERIFY(file_bytes(cache).contains(change_the_file ? R"(["after"])" : R"(["before"])"));
+    }
+
+    // A file changed a moment ago could change again without its identity showing it: it is read again at
+    // the next start. A file that is gone leaves the cache at the next reading.
+    void the_cache_holds_the_settled_files_of_the_last_reading() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        write_file(dir.filePath("shortcuts/settled.json"), entry("settled"));
+        age(dir.filePath("shortcuts/settled.json"));
+        write_file(dir.filePath("shortcuts/fresh.json"), entry("fresh"));
+        write_file(dir.filePath("shortcuts/gone.json"), entry("gone"));
+        age(dir.filePath("shortcuts/gone.json"));
+        const QString cache = dir.filePath("cache/claimed-names.json");
+        ShortcutsLoader catalogue = start(dir, cache);
+        QVERIFY(shows(catalogue, "fresh"));
+        QByteArray kept = file_bytes(cache);
+        QVERIFY(kept.contains(R"(["settled"])"));
+        QVERIFY(kept.contains(R"(["gone"])"));
+        QVERIFY(!kept.contains(R"(["fresh"])"));
+        QVERIFY(QFile::remove(dir.filePath("shortcuts/gone.json")));
+        catalogue.reload();
+        kept = file_bytes(cache);
+        QVERIFY(kept.contains(R"(["settled"])"));
+        QVERIFY(!kept.contains(R"(["gone"])"));
+    }
+
+    // A cache folder that cannot be made costs only the speed of the next start.
+    void a_cache_that_cannot_be_written_changes_nothing() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        write_file(dir.filePath("shortcuts/app.json"), entry("app"));
+        age(dir.filePath("shortcuts/app.json"));
+        write_file(dir.filePath("cache"), "a file where the folder should be");
+        const ShortcutsLoader catalogue = start(dir, dir.filePath("cache/claimed-names.json"));
+        QVERIFY(shows(catalogue, "app"));
+        QCOMPARE(file_bytes(dir.filePath("cache")), QByteArray("a file where the folder should be"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ClaimedNamesCacheTest)
+#include "test_claimed_names_cache.moc"
