@@ -34,14 +34,30 @@ std::optional<HWND> foreground_window() {
     return window;
 }
 
-bool is_shell_window(HWND window) {
+bool shell_in_front() {
+    HWND window = GetForegroundWindow();
+    return window != nullptr && is_shell_window(window);
+}
+
+std::wstring window_class_name(HWND window) {
     // Class names are at most 256 characters long.
     std::array<wchar_t, 257> name{};
     const int length = GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-    if (length <= 0) {
+    return length > 0 ? std::wstring(name.data(), static_cast<std::size_t>(length)) : std::wstring();
+}
+
+std::wstring window_title(HWND window) {
+    // What a module's file compares is the title's end: a longer title is cut.
+    std::array<wchar_t, 1024> title{};
+    const int length = InternalGetWindowText(window, title.data(), static_cast<int>(title.size()));
+    return length > 0 ? std::wstring(title.data(), static_cast<std::size_t>(length)) : std::wstring();
+}
+
+bool is_shell_window(HWND window) {
+    const std::wstring class_name = window_class_name(window);
+    if (class_name.empty()) {
         return false;
     }
-    const std::wstring_view class_name(name.data(), static_cast<std::size_t>(length));
     for (const auto shell_class : shell_window_classes) {
         if (class_name == shell_class) {
             return true;

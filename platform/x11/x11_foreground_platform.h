@@ -38,6 +38,9 @@ public:
     std::optional<ProcessId> window_process_id(WindowId window) override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
+    WindowIdentity window_identity(WindowId window) override;
+    // No window in front, or a window of type desktop or dock: the desktop's own.
+    bool desktop_in_front(std::optional<WindowId> front) override;
     // Needs a Qt event loop: the connection is watched with a socket notifier.
     void watch_changes(std::function<void()> changed) override;
 
@@ -52,6 +55,7 @@ private:
         bool transient_known = false;
         std::optional<Window> transient_for;
         std::optional<std::vector<std::string>> class_names;
+        std::optional<std::string> title;
     };
 
     bool _connected();
@@ -84,6 +88,8 @@ private:
     // The last answer read from _NET_ACTIVE_WINDOW, kept until the root reports a change of it.
     bool _front_known = false;
     std::optional<Window> _front;
+    // Whether the last answer of foreground_window was the desktop's: a lookup that found no window.
+    bool _desktop_front = false;
 
     std::array<Watched, 2> _watched;
     std::size_t _last_used = 0;

@@ -20,7 +20,7 @@ public:
 };
 
 ReportedWindow window(const char* key, std::optional<std::int64_t> pid, const char* app_id) {
-    return ReportedWindow{key, pid, app_id};
+    return ReportedWindow{key, pid, app_id, {}};
 }
 
 } // namespace

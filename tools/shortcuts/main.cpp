@@ -38,6 +38,7 @@ int usage() {
            "       quorvia-shortcuts new --user NAME...\n"
            "                                       write it into your own shortcut folder and print its "
            "path\n"
+           "                                       (for one shipped NAME: a copy of its shipped file)\n"
            "       quorvia-shortcuts sheet FILE [--platform windows|linux] [--held Ctrl+Maj…]\n"
            "                                       print as JSON the texts the overlay shows for FILE, in "
            "order\n"
@@ -45,13 +46,16 @@ int usage() {
     return usage_status;
 }
 
+// The shortcut files shipped beside this tool.
+std::filesystem::path shipped_folder() {
+    return app_root(own_executable_path().value_or(std::filesystem::path())) / "data" / "shortcuts";
+}
+
 int run_check(const std::vector<std::string>& args) {
     if (args.size() > 1) {
         return usage();
     }
-    const auto dir = args.empty() ? app_root(own_executable_path().value_or(std::filesystem::path())) /
-                                        "data" / "shortcuts"
-                                  : std::filesystem::path(args.front());
+    const auto dir = args.empty() ? shipped_folder() : std::filesystem::path(args.front());
     const auto report = check_shortcut_folder(dir);
     for (const auto& finding : report.findings) {
         std::cout << format_finding(finding) << '\n';
@@ -111,7 +115,9 @@ int run_new(std::vector<std::string> names) {
         return 1;
     }
     std::filesystem::path written;
-    if (const Status status = write_own_starter_file(*location, names, written); !status) {
+    if (const Status status = write_own_starter_file(
+            *location, names, own_file_text(shipped_folder(), names, platform_name()), written);
+        !status) {
         std::cerr << "quorvia-shortcuts new: " << status.error() << '\n';
         return 1;
     }

@@ -63,6 +63,7 @@ std::optional<ReportedWindow> window_of(const Json* node) {
         window.pid = pid;
     }
     window.app_id = app_id;
+    window.title = json_text(*node, "name");
     return window;
 }
 
