@@ -165,7 +165,7 @@ int run_sheet(const std::vector<std::string>& args) {
     const auto texts = shown_texts(file, platform, held);
     if (!texts) {
         std::cerr << "quorvia-shortcuts sheet: the overlay shows nothing of " << path_for_display(file)
-                  << ": it cannot be read, is no shortcut file or claims no process name\n";
+                  << ": it cannot be read, is no shortcut file or claims no process name nor desktop\n";
         return 1;
     }
     Json shown = Json::array();
