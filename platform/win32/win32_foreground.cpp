@@ -16,6 +16,11 @@ constexpr std::array<std::wstring_view, 7> shell_window_classes = {
     L"Shell_TrayWnd",       L"Shell_SecondaryTrayWnd",   L"Progman", L"WorkerW", L"#32769",
     L"__winex11_tray_icon", L"__wine_x11_foreign_window"};
 
+// Of those, the desktop's own: its background and its task bars. Wine's stand-ins for the X tray are not: they
+// come to the front for a click on a tray icon.
+constexpr std::array<std::wstring_view, 4> desktop_window_classes = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd",
+                                                                     L"Progman", L"WorkerW"};
+
 } // namespace
 
 std::optional<HWND> owner_window(HWND window) {
@@ -34,9 +39,18 @@ std::optional<HWND> foreground_window() {
     return window;
 }
 
-bool shell_in_front() {
+bool desktop_in_front() {
     HWND window = GetForegroundWindow();
-    return window != nullptr && is_shell_window(window);
+    if (window == nullptr) {
+        return false;
+    }
+    const std::wstring class_name = window_class_name(window);
+    for (const auto desktop_class : desktop_window_classes) {
+        if (class_name == desktop_class) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::wstring window_class_name(HWND window) {

@@ -11,8 +11,8 @@ namespace quorvia::win32 {
 std::optional<HWND> foreground_window();
 // Whether a window is one of the shell's task bars or its desktop rather than an application's.
 bool is_shell_window(HWND window);
-// Whether the window in front is one of the shell's task bars or its desktop.
-bool shell_in_front();
+// Whether the window in front is the desktop's own: its background (Progman, WorkerW) or a task bar.
+bool desktop_in_front();
 // The window's class name; empty when it cannot be read.
 std::wstring window_class_name(HWND window);
 // The window's title, read without sending the window a message (a hung program does not hold it up);

@@ -72,7 +72,7 @@ WindowIdentity Win32ForegroundPlatform::window_identity(WindowId window) {
 }
 
 bool Win32ForegroundPlatform::desktop_in_front(std::optional<WindowId> front) {
-    return !front && win32::shell_in_front();
+    return !front && win32::desktop_in_front();
 }
 
 void Win32ForegroundPlatform::watch_changes(std::function<void()> changed) {

@@ -23,8 +23,8 @@ class X11WindowReader;
 // is read again only after _NET_ACTIVE_WINDOW (or the window manager) has changed, and the owner of a window
 // and whose dialog it is only when the window changes or is destroyed. The same
 // property changes, read from the connection as soon as they arrive, are the notice that the front changed.
-// A watched window's WM_TRANSIENT_FOR, WM_CLASS or _NET_WM_PID that changes is forgotten and read again,
-// and the change is a notice too: a program may set them after its window was first seen.
+// A watched window's WM_TRANSIENT_FOR, WM_CLASS, _NET_WM_PID or title (once read) that changes is forgotten
+// and read again, and the change is a notice too: a program may set them after its window was first seen.
 // The names of a window's WM_CLASS are the names the window system gives its application: a program run by
 // an interpreter (python3) or a helper of another program's family is known by them.
 // A query that failed is never reused.

@@ -75,8 +75,19 @@ int run_probe(int argc, char** argv) {
     ActiveAppDetector detector(*platform, *processes);
     QObject::connect(&detector, &ActiveAppDetector::active_process_changed, [](const ForegroundApp& app) {
         // The executable's name first, then the other names it could be found under.
+        if (app.desktop) {
+            std::cout << "[the desktop]" << (app.names.empty() ? "" : "  ");
+        }
         for (std::size_t i = 0; i < app.names.size(); ++i) {
             std::cout << (i == 0 ? "" : "  ") << app.names[i];
+        }
+        // What a file's "windows" entries can match.
+        if (!app.window.classes.empty() || !app.window.title.empty()) {
+            std::cout << "  [window class:";
+            for (const std::string& name : app.window.classes) {
+                std::cout << ' ' << name;
+            }
+            std::cout << "; title: " << app.window.title << ']';
         }
         std::cout << std::endl;
     });
