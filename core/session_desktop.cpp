@@ -55,8 +55,8 @@ std::string session_desktop(const SessionClues& clues) {
 }
 
 SessionClues session_clues(std::string_view platform) {
-    return {std::string(platform), environment_text("XDG_CURRENT_DESKTOP"), environment_text("XDG_SESSION_DESKTOP"),
-            !environment_text("SWAYSOCK").empty()};
+    return {std::string(platform), environment_text("XDG_CURRENT_DESKTOP"),
+            environment_text("XDG_SESSION_DESKTOP"), !environment_text("SWAYSOCK").empty()};
 }
 
 } // namespace quorvia

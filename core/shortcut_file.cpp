@@ -110,9 +110,9 @@ std::string_view without_mark(std::string_view bytes, bool users_own) {
 } // namespace
 
 bool WindowMatch::matches(const WindowIdentity& window) const {
-    if (class_lower && std::none_of(window.classes.begin(), window.classes.end(), [&](const std::string& name) {
-            return unicode_lower(name) == *class_lower;
-        })) {
+    if (class_lower &&
+        std::none_of(window.classes.begin(), window.classes.end(),
+                     [&](const std::string& name) { return unicode_lower(name) == *class_lower; })) {
         return false;
     }
     return !title_ends_with || window.title.ends_with(*title_ends_with);
@@ -143,11 +143,12 @@ std::shared_ptr<const ShortcutFile> ShortcutFile::read(const std::filesystem::pa
     if (!identity || (!content.bytes && content.failure == ReadFailure::missing)) {
         return nullptr;
     }
-    const std::string_view text = without_mark(content.bytes ? *content.bytes : std::string_view(), users_own);
+    const std::string_view text =
+        without_mark(content.bytes ? *content.bytes : std::string_view(), users_own);
     auto claims = content.bytes ? shortcut_file_claims(text) : std::nullopt;
     auto problem = shortcut_file_problem(content, text, claims);
-    std::shared_ptr<ShortcutFile> file(new ShortcutFile(path, *identity, content.bytes ? content.bytes->size() : 0,
-                                                        claims.value_or(FileClaims{})));
+    std::shared_ptr<ShortcutFile> file(new ShortcutFile(
+        path, *identity, content.bytes ? content.bytes->size() : 0, claims.value_or(FileClaims{})));
     file->_users_own = users_own;
     file->_problem = std::move(problem);
     return file;
@@ -160,13 +161,15 @@ bool ShortcutFile::is_current(const FileIdentity& listed) const {
     return listed == _identity && _identity.modified_ns + kFileTimeStep.count() < _read_at_ns;
 }
 
-std::shared_ptr<const ShortcutSheet> ShortcutFile::sheet(std::string_view platform, std::string_view lower_name,
+std::shared_ptr<const ShortcutSheet> ShortcutFile::sheet(std::string_view platform,
+                                                         std::string_view lower_name,
                                                          std::string_view lower_desktop) const {
     if (_sheet) {
         return _sheet;
     }
     const FileContent content = read_regular_file(_path, kMaxShortcutFileBytes);
-    const std::string_view text = without_mark(content.bytes ? *content.bytes : std::string_view(), _users_own);
+    const std::string_view text =
+        without_mark(content.bytes ? *content.bytes : std::string_view(), _users_own);
     const auto claims = content.bytes ? shortcut_file_claims(text) : std::nullopt;
     const auto entry = claims ? parse_json_document(text) : std::nullopt;
     if (!entry || !entry->is_object()) {
@@ -175,10 +178,11 @@ std::shared_ptr<const ShortcutSheet> ShortcutFile::sheet(std::string_view platfo
     // Changed since its claims were registered, the file counts only while it still claims the name (or
     // the desktop); the folder's watcher has the catalogue read again meanwhile.
     const bool claimed =
-        lower_name.empty() ? !lower_desktop.empty() && claims->desktop == lower_desktop
-                           : std::any_of(claims->names.begin(), claims->names.end(), [&](const std::string& name) {
-                                 return !is_blank(name) && unicode_lower(name) == lower_name;
-                             });
+        lower_name.empty()
+            ? !lower_desktop.empty() && claims->desktop == lower_desktop
+            : std::any_of(claims->names.begin(), claims->names.end(), [&](const std::string& name) {
+                  return !is_blank(name) && unicode_lower(name) == lower_name;
+              });
     if (!claimed) {
         return nullptr;
     }

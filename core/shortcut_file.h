@@ -48,7 +48,8 @@ public:
     // Reads the file at `path`. Nothing when nothing is there any more; a file that is no shortcut file is
     // remembered too, so that it is not read again while it stays as it is. In a user's own folder
     // (`users_own`) a byte-order mark before the text is dropped, as editors on Windows write one.
-    static std::shared_ptr<const ShortcutFile> read(const std::filesystem::path& path, bool users_own = false);
+    static std::shared_ptr<const ShortcutFile> read(const std::filesystem::path& path,
+                                                    bool users_own = false);
 
     // Whether the file listed as `listed` is the version read here, for certain: the same identity, read
     // long enough after its last change that another change would have shown in its times.
@@ -73,7 +74,8 @@ public:
     void forget_sheet() const { _sheet.reset(); }
 
 private:
-    ShortcutFile(std::filesystem::path path, FileIdentity identity, std::uint64_t bytes_read, FileClaims claims);
+    ShortcutFile(std::filesystem::path path, FileIdentity identity, std::uint64_t bytes_read,
+                 FileClaims claims);
 
     std::filesystem::path _path;
     FileIdentity _identity;

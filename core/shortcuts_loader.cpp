@@ -38,8 +38,9 @@ void ShortcutsLoader::reload() {
 
 ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem::path& folder,
                                                            const FolderFiles& before) const {
-    FolderFiles now{folder, {}, false,
-                    std::find(_users_folders.begin(), _users_folders.end(), folder) != _users_folders.end()};
+    const bool users_own =
+        std::find(_users_folders.begin(), _users_folders.end(), folder) != _users_folders.end();
+    FolderFiles now{folder, {}, false, users_own};
     std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const ShortcutFile>> known;
     for (const auto& [name, file] : before.files) {
         known.emplace(name.native(), file);
@@ -99,7 +100,8 @@ ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_n
 ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_name,
                                                       const WindowIdentity& window) const {
     const std::string lower = unicode_lower(process_name);
-    if (const auto modules = _modules_by_process_lower.find(lower); modules != _modules_by_process_lower.end()) {
+    if (const auto modules = _modules_by_process_lower.find(lower);
+        modules != _modules_by_process_lower.end()) {
         for (auto file = modules->second.rbegin(); file != modules->second.rend(); ++file) {
             const auto& windows = (*file)->claims().windows;
             if (std::any_of(windows.begin(), windows.end(),
@@ -130,7 +132,8 @@ std::vector<ShortcutsLoader::RefusedFile> ShortcutsLoader::refused_files() const
 }
 
 ShortcutsLoader::Entry ShortcutsLoader::_sheet_of(const std::shared_ptr<const ShortcutFile>& file,
-                                                  std::string_view lower_name, std::string_view lower_desktop) const {
+                                                  std::string_view lower_name,
+                                                  std::string_view lower_desktop) const {
     auto sheet = file->sheet(_platform, lower_name, lower_desktop);
     if (file->has_sheet()) {
         _keep_sheet_of(file);

@@ -67,7 +67,8 @@ private:
     std::vector<FolderFiles> _read;
     std::unordered_map<std::string, std::shared_ptr<const ShortcutFile>> _by_process_lower;
     // The files limited to some windows of a process, in the order they are read (the last one wins).
-    std::unordered_map<std::string, std::vector<std::shared_ptr<const ShortcutFile>>> _modules_by_process_lower;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<const ShortcutFile>>>
+        _modules_by_process_lower;
     std::unordered_map<std::string, std::shared_ptr<const ShortcutFile>> _by_desktop;
     // The files whose sheets are kept, the one shown last at the end.
     mutable std::vector<std::shared_ptr<const ShortcutFile>> _with_sheets;

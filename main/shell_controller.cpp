@@ -52,8 +52,9 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                                   "être suivis : ") +
                                 why + QString::fromUtf8(". Quorvia relit leurs dossiers chaque seconde."));
             });
-    _catalogue = std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name,
-                                                   std::vector(shortcut_folders.begin() + 1, shortcut_folders.end()));
+    _catalogue =
+        std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name,
+                                          std::vector(shortcut_folders.begin() + 1, shortcut_folders.end()));
     _desktop = session_desktop(session_clues(_services.platform_name));
 
     _display = _settings->get(setting::overlay_display);
@@ -168,8 +169,9 @@ void ShellController::_tell_of_refused_files() {
         const auto before = _told_refused.find(refused.path);
         if (before == _told_refused.end() || !(before->second == refused.identity)) {
             const std::string name = path_for_display(refused.path.filename());
-            _report_failure(QString::fromUtf8("Fichier de raccourcis ignoré : ") + QString::fromStdString(name) +
-                            QString::fromUtf8(", ") + QString::fromStdString(refused.problem));
+            _report_failure(QString::fromUtf8("Fichier de raccourcis ignoré : ") +
+                            QString::fromStdString(name) + QString::fromUtf8(", ") +
+                            QString::fromStdString(refused.problem));
         }
         told.emplace(refused.path, refused.identity);
     }

@@ -16,10 +16,10 @@ constexpr std::array<std::wstring_view, 7> shell_window_classes = {
     L"Shell_TrayWnd",       L"Shell_SecondaryTrayWnd",   L"Progman", L"WorkerW", L"#32769",
     L"__winex11_tray_icon", L"__wine_x11_foreign_window"};
 
-// Of those, the desktop's own: its background and its task bars. Wine's stand-ins for the X tray are not: they
-// come to the front for a click on a tray icon.
-constexpr std::array<std::wstring_view, 4> desktop_window_classes = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd",
-                                                                     L"Progman", L"WorkerW"};
+// Of those, the desktop's own: its background and its task bars. Wine's stand-ins for the X tray are not:
+// they come to the front for a click on a tray icon.
+constexpr std::array<std::wstring_view, 4> desktop_window_classes = {
+    L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman", L"WorkerW"};
 
 } // namespace
 

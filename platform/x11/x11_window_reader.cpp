@@ -266,7 +266,8 @@ std::optional<std::string> X11WindowReader::title(xcb_window_t window) {
     // Of any type: programs and tools (xdotool) write UTF-8 as STRING too.
     const auto net_cookie =
         XcbPropertyReply::request(_connection, window, _atoms.net_wm_name, XCB_ATOM_ANY, max_items);
-    const auto old_cookie = XcbPropertyReply::request(_connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, max_items);
+    const auto old_cookie =
+        XcbPropertyReply::request(_connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, max_items);
     const auto net = XcbPropertyReply::receive(_connection, net_cookie, XCB_ATOM_ANY, 8);
     const auto old = XcbPropertyReply::receive(_connection, old_cookie, XCB_ATOM_ANY, 8);
     if (net.failed || old.failed) {

@@ -7,7 +7,8 @@
 namespace quorvia {
 
 // A window system that tests can arrange: which window is in front, who owns it, whose dialog it is,
-// the names it gives, its classes and title, whether it is the desktop, when it says the front changed and what it tells the user.
+// the names it gives, its classes and title, whether it is the desktop, when it says the front changed and
+// what it tells the user.
 class FakeForegroundPlatform : public ForegroundPlatform {
 public:
     std::optional<WindowId> front;

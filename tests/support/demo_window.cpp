@@ -1,4 +1,5 @@
-// demo_window [--no-pid] [--dock|--desktop] [--class INSTANCE,CLASS] [--machine HOST] [--transient-for WINDOW]
+// demo_window [--no-pid] [--dock|--desktop] [--class INSTANCE,CLASS] [--machine HOST] [--transient-for
+// WINDOW]
 //             [--record FILE] TITLE
 //
 // A plain X client that stands for "an application": it maps one normal top-level window with that title,

@@ -148,7 +148,8 @@ inline std::vector<CheckerFixture> checker_fixtures() {
 
         {"windows by class and by title",
          one_file(demo([](DemoFile& f) {
-             f.process_names = R"(["demo.exe"], "windows": [{"class": "Demo-Writer"}, {"title_ends_with": " - Writer"}])";
+             f.process_names =
+                 R"(["demo.exe"], "windows": [{"class": "Demo-Writer"}, {"title_ends_with": " - Writer"}])";
          })),
          {}},
         {"windows empty",
@@ -167,32 +168,40 @@ inline std::vector<CheckerFixture> checker_fixtures() {
          one_file(demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"clas": "w"}])"; })),
          {"error windows a.json:3:46", "warning unknown-member a.json:3:55"}},
         {"modules of one process in two files",
-         {{"a.json", demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "w"}])"; })},
-          {"b.json", demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "c"}])"; })},
+         {{"a.json",
+           demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "w"}])"; })},
+          {"b.json",
+           demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "c"}])"; })},
           {"c.json", clean}},
          {},
          false},
         {"one module in two files",
-         {{"a.json", demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "w"}])"; })},
-          {"b.json", demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "W"}])"; })}},
+         {{"a.json",
+           demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "w"}])"; })},
+          {"b.json",
+           demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "windows": [{"class": "W"}])"; })}},
          {"error shared-process-name a.json:3:21", "error shared-process-name b.json:3:21"},
          false},
         {"desktop sheet",
-         one_file(R"({"app_name": "Démo", "desktop": "gnome", )" + one_line_source + ", " + one_line_items + "}"),
+         one_file(R"({"app_name": "Démo", "desktop": "gnome", )" + one_line_source + ", " + one_line_items +
+                  "}"),
          {}},
         {"unknown desktop",
-         one_file(R"({"app_name": "Démo", "desktop": "Gnome", )" + one_line_source + ", " + one_line_items + "}"),
+         one_file(R"({"app_name": "Démo", "desktop": "Gnome", )" + one_line_source + ", " + one_line_items +
+                  "}"),
          {"error desktop a.json:1:33"}},
         {"desktop with process names",
          one_file(demo([](DemoFile& f) { f.process_names = R"(["demo.exe"], "desktop": "gnome")"; })),
          {"error desktop a.json:3:45"}},
         {"desktop with windows",
-         one_file(R"({"app_name": "Démo", "desktop": "kde", "windows": [{"class": "w"}], )" + one_line_source +
-                  ", " + one_line_items + "}"),
+         one_file(R"({"app_name": "Démo", "desktop": "kde", "windows": [{"class": "w"}], )" +
+                  one_line_source + ", " + one_line_items + "}"),
          {"error windows a.json:1:51"}},
         {"desktop in two files",
-         {{"a.json", R"({"app_name": "Démo", "desktop": "xfce", )" + one_line_source + ", " + one_line_items + "}"},
-          {"b.json", R"({"app_name": "Démo", "desktop": "xfce", )" + one_line_source + ", " + one_line_items + "}"}},
+         {{"a.json",
+           R"({"app_name": "Démo", "desktop": "xfce", )" + one_line_source + ", " + one_line_items + "}"},
+          {"b.json",
+           R"({"app_name": "Démo", "desktop": "xfce", )" + one_line_source + ", " + one_line_items + "}"}},
          {"error shared-process-name a.json:1:33", "error shared-process-name b.json:1:33"},
          false},
 

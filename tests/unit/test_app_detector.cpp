@@ -175,14 +175,16 @@ private Q_SLOTS:
     // known by the window it belongs to.
     void the_window_in_front_says_which_module_it_is() {
         const auto writer = _desktop->bring_to_front(10, "soffice.bin");
-        _desktop->windows.identities[writer] = {{"libreoffice", "libreoffice-writer"}, "a.odt - LibreOffice Writer"};
+        _desktop->windows.identities[writer] = {{"libreoffice", "libreoffice-writer"},
+                                                "a.odt - LibreOffice Writer"};
         _detector->poll_foreground_process();
         const auto dialog = _desktop->bring_to_front(10, "soffice.bin");
         _desktop->windows.identities[dialog] = {{"soffice", "Soffice"}, "Imprimer"};
         _desktop->windows.transient_for[dialog] = writer;
         _detector->poll_foreground_process(); // the same module: nothing new
         const auto calc = _desktop->bring_to_front(10, "soffice.bin");
-        _desktop->windows.identities[calc] = {{"libreoffice", "libreoffice-calc"}, "b.ods - LibreOffice Calc"};
+        _desktop->windows.identities[calc] = {{"libreoffice", "libreoffice-calc"},
+                                              "b.ods - LibreOffice Calc"};
         _detector->poll_foreground_process();
         _desktop->windows.identities[calc].title = "c.ods - LibreOffice Calc";
         _detector->poll_foreground_process();
@@ -190,8 +192,10 @@ private Q_SLOTS:
         const auto first = _reports->at(0).at(0).value<ForegroundApp>();
         QCOMPARE(first.window.classes, (std::vector<std::string>{"libreoffice", "libreoffice-writer"}));
         QVERIFY(!first.desktop);
-        QCOMPARE(_reports->at(1).at(0).value<ForegroundApp>().window.classes.back(), std::string("libreoffice-calc"));
-        QCOMPARE(_reports->at(2).at(0).value<ForegroundApp>().window.title, std::string("c.ods - LibreOffice Calc"));
+        QCOMPARE(_reports->at(1).at(0).value<ForegroundApp>().window.classes.back(),
+                 std::string("libreoffice-calc"));
+        QCOMPARE(_reports->at(2).at(0).value<ForegroundApp>().window.title,
+                 std::string("c.ods - LibreOffice Calc"));
     }
 
     // The desktop in front is reported once, with no window in front as with one of the desktop's.
@@ -218,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(_reports->count(), 2);
         const auto desktop = _reports->at(1).at(0).value<ForegroundApp>();
         QVERIFY(desktop.desktop);
-        QCOMPARE(desktop.names, with_window ? std::vector<std::string>{"explorer.exe"} : std::vector<std::string>{});
+        QCOMPARE(desktop.names,
+                 with_window ? std::vector<std::string>{"explorer.exe"} : std::vector<std::string>{});
     }
 
     void an_ignored_report_is_not_repeated() {

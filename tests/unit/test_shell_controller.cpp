@@ -126,9 +126,8 @@ private Q_SLOTS:
     // without waiting on it and without losing the files around it.
     void own_files_follow_the_rules_of_the_shipped_ones_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind :
-             {"invalid UTF-8", "not JSON", "top-level array", "over the size limit",
-              "FIFO", "link to /dev/zero", "folder named .json", "other suffix"}) {
+        for (const char* kind : {"invalid UTF-8", "not JSON", "top-level array", "over the size limit",
+                                 "FIFO", "link to /dev/zero", "folder named .json", "other suffix"}) {
             QTest::addRow("%s", kind) << QString(kind);
         }
     }
@@ -179,8 +178,9 @@ private Q_SLOTS:
         ShellFixture fixture;
         const QByteArray latin1 = QByteArray(own_notepad).replace("Mon", "M\xF6n");
         fixture.write_own("bloc-notes.json", latin1);
-        const QString told = "quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 1 : ce n'est pas de "
-                             "l'UTF-8";
+        const QString told =
+            "quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 1 : ce n'est pas de "
+            "l'UTF-8";
         auto capture = std::make_unique<StderrCapture>();
         auto& shell = fixture.start();
         QCOMPARE(title_for(shell, "notepad.exe"), QString("Bloc-notes"));
@@ -200,13 +200,15 @@ private Q_SLOTS:
 
         // Mended, then broken again: told again.
         fixture.write_own("bloc-notes.json", own_notepad);
-        QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "notepad.exe"), QString("Mon Bloc-notes"), change_limit_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "notepad.exe"), QString("Mon Bloc-notes"),
+                                  change_limit_ms);
         capture = std::make_unique<StderrCapture>();
         fixture.write_own("bloc-notes.json", own_notepad + ",");
         QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "notepad.exe"), QString("Bloc-notes"), change_limit_ms);
-        QCOMPARE(capture->lines(),
-                 QStringList{"quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 2 : ce n'est pas du "
-                             "JSON valide"});
+        QCOMPARE(
+            capture->lines(),
+            QStringList{"quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 2 : ce n'est pas du "
+                        "JSON valide"});
     }
 
     // The module's file for the window in front, and the desktop's own sheet for the session's desktop;
@@ -216,7 +218,8 @@ private Q_SLOTS:
         fixture.write("data/shortcuts/writer.json",
                       R"({"app_name": "Writer", "process_names": ["soffice.bin"],
                           "windows": [{"class": "libreoffice-writer"}]})");
-        fixture.write("data/shortcuts/office.json", R"({"app_name": "LibreOffice", "process_names": ["soffice.bin"]})");
+        fixture.write("data/shortcuts/office.json",
+                      R"({"app_name": "LibreOffice", "process_names": ["soffice.bin"]})");
         fixture.write("data/shortcuts/windows.json", R"({"app_name": "Windows", "desktop": "windows"})");
         auto& shell = fixture.start();
         shell.on_process_changed({{"soffice.bin"}, {{"libreoffice", "libreoffice-writer"}, "Sans nom 1"}});

@@ -124,8 +124,9 @@ private Q_SLOTS:
         QVERIFY(start_client("calc", "calc.exe", {"Calculatrice"}));
         QVERIFY(start_client("no pid", "nopid.exe", {"--no-pid", "Sans pid"}));
         QVERIFY(start_client("panel", {}, {"--dock", "Panneau"}));
-        QVERIFY(start_client("writer", "soffice.bin",
-                             {"--class", "libreoffice,libreoffice-writer", "Sans nom 1 – LibreOffice Writer"}));
+        QVERIFY(
+            start_client("writer", "soffice.bin",
+                         {"--class", "libreoffice,libreoffice-writer", "Sans nom 1 – LibreOffice Writer"}));
         QVERIFY(start_client("remote", {}, {"--machine", "elsewhere.invalid", "Distant"}));
         QVERIFY(start_client("plug-in", "script-fu",
                              {"--transient-for", QString::number(client("notepad").window()), "Filtre"}));

@@ -22,8 +22,8 @@ std::optional<std::string> shipped_file_text(const std::filesystem::path& folder
 // The text a user's own file starts from: the shipped file for the one process name given when there is
 // one, so that the user adds to or changes its rows, else the starter file; with CR LF line endings on
 // Windows (`platform` "windows"), as its editors write them.
-std::string own_file_text(const std::filesystem::path& shipped_folder, const std::vector<std::string>& process_names,
-                          std::string_view platform);
+std::string own_file_text(const std::filesystem::path& shipped_folder,
+                          const std::vector<std::string>& process_names, std::string_view platform);
 
 // Writes `text` as the file for these process names into the user's own shortcut folder of `location`,
 // making the folder when it is missing (never a home folder that is not there), and never over a file that

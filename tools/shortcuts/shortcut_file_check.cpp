@@ -102,7 +102,8 @@ private:
 void ShortcutFileWalk::run() {
     if (_bytes.starts_with("\xEF\xBB\xBF")) {
         _add(FindingKind::byte_order_mark, {1, 1},
-             "the file begins with a byte-order mark: the catalogue reads it only in the user's own folder and skips "
+             "the file begins with a byte-order mark: the catalogue reads it only in the user's own folder "
+             "and skips "
              "it in the shipped one; save it as UTF-8 without BOM");
         return;
     }
@@ -188,8 +189,9 @@ void ShortcutFileWalk::_check_claims(const Json& entry) {
     }
     _check_desktop(*desktop);
     if (json_member(entry, "windows")) {
-        _add_at(FindingKind::windows, "/windows",
-                "'windows' chooses among the windows of the file's processes: a desktop's own sheet has none");
+        _add_at(
+            FindingKind::windows, "/windows",
+            "'windows' chooses among the windows of the file's processes: a desktop's own sheet has none");
     }
 }
 
@@ -215,10 +217,11 @@ void ShortcutFileWalk::_check_windows(const Json& entry) {
     }
     _out.limited_to_windows = true;
     if (!windows->is_array() || windows->empty()) {
-        _add_at(FindingKind::windows, "/windows",
-                "'windows' is " + (windows->is_array() ? std::string("empty") : type_name(*windows)) +
-                    ", not a list of windows such as {\"class\": \"libreoffice-writer\"}: the file is shown for "
-                    "no window");
+        _add_at(
+            FindingKind::windows, "/windows",
+            "'windows' is " + (windows->is_array() ? std::string("empty") : type_name(*windows)) +
+                ", not a list of windows such as {\"class\": \"libreoffice-writer\"}: the file is shown for "
+                "no window");
         return;
     }
     for (std::size_t i = 0; i < windows->size(); ++i) {
