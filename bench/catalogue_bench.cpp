@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         }
         QElapsedTimer timer;
         timer.start();
-        const ShortcutsLoader catalogue({folder}, "windows",
+        const ShortcutsLoader catalogue({folder}, "windows", {},
                                         argc == 4 ? std::optional<std::filesystem::path>(argv[3]) : std::nullopt);
         // The sheet of the application in front is built at start-up too.
         const bool found = catalogue.get_shortcuts("notepad.exe") != nullptr;

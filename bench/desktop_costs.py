@@ -66,8 +66,8 @@ def main():
         catalogue = [os.path.join(build, "bench", "quorvia_bench_catalogue"), "--shipped",
                      os.path.join(build, "data", "shortcuts")]
         # As the program starts: the names of the unchanged files from its cache, written by a first start.
-        names_cache = os.path.join(home, "bench-claimed-names.json")
-        subprocess.run(catalogue + [names_cache], stdout=subprocess.DEVNULL, check=True)
+        claims_cache = os.path.join(home, "bench-file-claims.json")
+        subprocess.run(catalogue + [claims_cache], stdout=subprocess.DEVNULL, check=True)
         # One start of each first, so that neither pays alone for cold file and font caches.
         for command in subjects.values():
             probe(build, command, 0, log)
@@ -81,7 +81,7 @@ def main():
                 print(f"  run {index + 1}/{len(runs)} {name}: start-up {values['startup_ms']:.1f} ms"
                       + (f", idle {values['idle_cpu_ns'] / 1e3 / (values['idle_wall_ns'] / 1e8):.0f} us/tick"
                          if idle_for_ms else ""), flush=True)
-            for key, command in (("catalogue_ms", catalogue + [names_cache]), ("catalogue_cold_ms", catalogue)):
+            for key, command in (("catalogue_ms", catalogue + [claims_cache]), ("catalogue_cold_ms", catalogue)):
                 shipped = subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout.split()
                 samples[key].append(float(shipped[2]))
         with open(options.out, "w") as out:

@@ -7,7 +7,7 @@ get_filename_component(QUORVIA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE
 set(QUORVIA_LAYER_core
     core/app_detector.cpp core/app_detector.h
     core/app_root.cpp core/app_root.h
-    core/claimed_names_cache.cpp core/claimed_names_cache.h
+    core/file_claims_cache.cpp core/file_claims_cache.h
     core/config_manager.cpp core/config_manager.h
     core/environment.h
     core/file_system.h
@@ -27,6 +27,7 @@ set(QUORVIA_LAYER_core
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
     core/process_platform.h
+    core/session_desktop.cpp core/session_desktop.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
     core/settings_location.cpp core/settings_location.h
@@ -34,6 +35,7 @@ set(QUORVIA_LAYER_core
     core/sheet_builder.cpp core/sheet_builder.h
     core/sheet_limits.h
     core/shortcut_file.cpp core/shortcut_file.h
+    core/shortcut_file_problem.cpp core/shortcut_file_problem.h
     core/shortcut_sheet.h
     core/shortcut_folders_watcher.cpp core/shortcut_folders_watcher.h
     core/shortcuts_loader.cpp core/shortcuts_loader.h

@@ -42,10 +42,7 @@ void ActiveAppDetector::poll_foreground_process() {
     if (!app) {
         return;
     }
-    std::vector<std::string> lower;
-    lower.reserve(app->names.size());
-    std::transform(app->names.begin(), app->names.end(), std::back_inserter(lower),
-                   [](const std::string& name) { return unicode_lower(name); });
+    auto lower = _compared_form(*app);
     if (lower == _last_process_lower) {
         return;
     }
@@ -53,16 +50,32 @@ void ActiveAppDetector::poll_foreground_process() {
     Q_EMIT active_process_changed(*app);
 }
 
+// Names and classes without case; the title as it is, since a module's file matches its exact end.
+std::vector<std::string> ActiveAppDetector::_compared_form(const ForegroundApp& app) {
+    std::vector<std::string> form;
+    const auto lowered = [](const std::string& name) { return unicode_lower(name); };
+    std::transform(app.names.begin(), app.names.end(), std::back_inserter(form), lowered);
+    // A marker no name can hold separates the parts, so that a class never passes for a name.
+    using namespace std::string_literals;
+    form.push_back(app.desktop ? "\0desktop"s : "\0window"s);
+    std::transform(app.window.classes.begin(), app.window.classes.end(), std::back_inserter(form), lowered);
+    form.push_back(app.window.title);
+    return form;
+}
+
 std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
     const auto window = _windows.foreground_window();
+    const bool desktop = _windows.desktop_in_front(window);
     if (!window) {
-        return std::nullopt;
+        return desktop ? std::optional(ForegroundApp{{}, {}, true}) : std::nullopt;
     }
     const auto pid = _windows.window_process_id(*window);
     if (pid && *pid == _own_pid) {
         return std::nullopt;
     }
     ForegroundApp app;
+    app.desktop = desktop;
+    app.window = _identity_of(*window);
     if (pid && *pid > 0) {
         if (auto name = _executable_of(*window, *pid)) {
             app.names.push_back(std::move(*name));
@@ -83,10 +96,16 @@ std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
             app.names.push_back(std::move(name));
         }
     }
-    if (app.names.empty()) {
+    if (app.names.empty() && !app.desktop) {
         return std::nullopt;
     }
     return app;
+}
+
+// A dialog is known by the window it belongs to: a module's dialogs carry the program's common class.
+WindowIdentity ActiveAppDetector::_identity_of(WindowId window) {
+    const auto owner = _windows.window_transient_owner(window);
+    return _windows.window_identity(owner && *owner != window ? *owner : window);
 }
 
 // A dialog that a helper process shows for an application (a plug-in's, an extension's) belongs to that

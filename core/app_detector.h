@@ -41,6 +41,9 @@ private:
     };
 
     std::optional<ForegroundApp> _get_foreground_app();
+    WindowIdentity _identity_of(WindowId window);
+    // What tells one application in front from another (the change test).
+    static std::vector<std::string> _compared_form(const ForegroundApp& app);
     std::optional<std::string> _owner_executable(WindowId window);
     // The executable name of the process that owns `window`.
     std::optional<std::string> _executable_of(WindowId window, ProcessId pid);
@@ -48,7 +51,7 @@ private:
     ForegroundPlatform& _windows;
     ProcessPlatform& _processes;
     int _interval_ms;
-    // The lower-cased names of the last application reported; nothing before the first report.
+    // The compared form of the last application reported; nothing before the first report.
     std::optional<std::vector<std::string>> _last_process_lower;
     ProcessId _own_pid;
     // A window's owner keeps its executable for as long as the window exists (a process that ends or

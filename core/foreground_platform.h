@@ -23,6 +23,16 @@ struct WindowId {
     friend auto operator<=>(const WindowId&, const WindowId&) = default;
 };
 
+// What a window says of itself besides its owner: its classes (X11 WM_CLASS instance and class, a Wayland
+// app_id, a Windows window class) and its title, in UTF-8. Shortcut files for one module of a program
+// (Writer, Calc) are chosen by them.
+struct WindowIdentity {
+    std::vector<std::string> classes;
+    std::string title;
+
+    bool operator==(const WindowIdentity&) const = default;
+};
+
 // What the foreground detector asks of the window system: one implementation per way of following the
 // window in front (X11, a Wayland compositor, Windows). Nothing here throws: "not available" is an empty
 // optional or an empty list.
@@ -42,6 +52,18 @@ public:
     // Other names the window system gives the window's application, most specific first (on Wayland the
     // app_id and what follows from it); empty when it gives none.
     virtual std::vector<std::string> window_application_names(WindowId window) = 0;
+    // The window's classes and title; empty when the window system gives none.
+    virtual WindowIdentity window_identity(WindowId window) {
+        (void)window;
+        return {};
+    }
+    // Whether `front`, what foreground_window() has just answered, is the desktop itself: its background,
+    // a panel or the taskbar, the shell, or no window at all where that means the desktop. False when
+    // nothing can be told.
+    virtual bool desktop_in_front(std::optional<WindowId> front) {
+        (void)front;
+        return false;
+    }
     // Calls `changed` on the user-interface thread as soon as the window in front may have changed. A
     // window system that sends no such notice never calls it.
     virtual void watch_changes(std::function<void()> changed) = 0;

@@ -18,6 +18,10 @@ public:
     std::vector<std::string> window_application_names(WindowId window) override {
         return forwarded().window_application_names(window);
     }
+    WindowIdentity window_identity(WindowId window) override { return forwarded().window_identity(window); }
+    bool desktop_in_front(std::optional<WindowId> front) override {
+        return forwarded().desktop_in_front(front);
+    }
     void watch_changes(std::function<void()> changed) override {
         forwarded().watch_changes(std::move(changed));
     }

@@ -12,10 +12,11 @@
 namespace quorvia {
 
 ShortcutsLoader::ShortcutsLoader(std::vector<std::filesystem::path> folders, std::string platform,
-                                 std::optional<std::filesystem::path> names_cache)
-    : _folders(std::move(folders)), _platform(std::move(platform)) {
-    if (names_cache) {
-        _names_cache.emplace(std::move(*names_cache));
+                                 std::vector<std::filesystem::path> users_folders,
+                                 std::optional<std::filesystem::path> claims_cache)
+    : _folders(std::move(folders)), _users_folders(std::move(users_folders)), _platform(std::move(platform)) {
+    if (claims_cache) {
+        _claims_cache.emplace(std::move(*claims_cache));
     }
     reload();
 }
@@ -27,25 +28,29 @@ void ShortcutsLoader::reload() {
     }
     _read = std::move(read);
     _by_process_lower.clear();
+    _modules_by_process_lower.clear();
+    _by_desktop.clear();
     std::unordered_set<const ShortcutFile*> still_read;
     for (const auto& folder : _read) {
         for (const auto& [name, file] : folder.files) {
             _register_names(file);
             still_read.insert(file.get());
-            if (_names_cache) {
-                _names_cache->keep(folder.folder / name, file->identity(), file->read_at_ns(), file->names());
+            if (_claims_cache) {
+                _claims_cache->keep(folder.folder / name, *file);
             }
         }
     }
-    if (_names_cache) {
-        _names_cache->save();
+    if (_claims_cache) {
+        _claims_cache->save();
     }
     std::erase_if(_with_sheets, [&](const auto& file) { return !still_read.contains(file.get()); });
 }
 
 ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem::path& folder,
                                                            const FolderFiles& before) const {
-    FolderFiles now{folder, {}, false};
+    const bool users_own =
+        std::find(_users_folders.begin(), _users_folders.end(), folder) != _users_folders.end();
+    FolderFiles now{folder, {}, false, users_own};
     std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const ShortcutFile>> known;
     for (const auto& [name, file] : before.files) {
         known.emplace(name.native(), file);
@@ -81,7 +86,7 @@ ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem
             }
         }
         if (!file) {
-            file = _read_file(path);
+            file = _read_file(path, now.users_own);
         }
         if (!file) {
             continue;
@@ -96,26 +101,64 @@ ShortcutsLoader::FolderFiles ShortcutsLoader::_read_folder(const std::filesystem
     return now;
 }
 
-std::shared_ptr<const ShortcutFile> ShortcutsLoader::_read_file(const std::filesystem::path& path) const {
-    if (_names_cache) {
+std::shared_ptr<const ShortcutFile> ShortcutsLoader::_read_file(const std::filesystem::path& path,
+                                                                bool users_own) const {
+    if (_claims_cache) {
         if (const auto identity = file_identity(path)) {
-            if (const auto* names = _names_cache->find(path, *identity)) {
-                return ShortcutFile::known(path, *identity, *names);
+            if (const auto* claims = _claims_cache->find(path, *identity)) {
+                return ShortcutFile::known(path, *identity, *claims, users_own);
             }
         }
     }
-    return ShortcutFile::read(path);
+    return ShortcutFile::read(path, users_own);
 }
 
 ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_name) const {
     const std::string lower = unicode_lower(process_name);
     const auto it = _by_process_lower.find(lower);
-    if (it == _by_process_lower.end()) {
-        return nullptr;
+    return it == _by_process_lower.end() ? nullptr : _sheet_of(it->second, lower);
+}
+
+ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_name,
+                                                      const WindowIdentity& window) const {
+    const std::string lower = unicode_lower(process_name);
+    if (const auto modules = _modules_by_process_lower.find(lower);
+        modules != _modules_by_process_lower.end()) {
+        for (auto file = modules->second.rbegin(); file != modules->second.rend(); ++file) {
+            const auto& windows = (*file)->claims().windows;
+            if (std::any_of(windows.begin(), windows.end(),
+                            [&](const WindowMatch& match) { return match.matches(window); })) {
+                return _sheet_of(*file, lower);
+            }
+        }
     }
-    auto sheet = it->second->sheet(_platform, lower);
-    if (it->second->has_sheet()) {
-        _keep_sheet_of(it->second);
+    return get_shortcuts(process_name);
+}
+
+ShortcutsLoader::Entry ShortcutsLoader::desktop_shortcuts(std::string_view desktop) const {
+    const std::string lower = unicode_lower(desktop);
+    const auto it = lower.empty() ? _by_desktop.end() : _by_desktop.find(lower);
+    return it == _by_desktop.end() ? nullptr : _sheet_of(it->second, {}, lower);
+}
+
+std::vector<ShortcutsLoader::RefusedFile> ShortcutsLoader::refused_files() const {
+    std::vector<RefusedFile> refused;
+    for (const auto& folder : _read) {
+        for (const auto& [name, file] : folder.files) {
+            if (folder.users_own && file->problem()) {
+                refused.push_back({file->path(), file->identity(), *file->problem()});
+            }
+        }
+    }
+    return refused;
+}
+
+ShortcutsLoader::Entry ShortcutsLoader::_sheet_of(const std::shared_ptr<const ShortcutFile>& file,
+                                                  std::string_view lower_name,
+                                                  std::string_view lower_desktop) const {
+    auto sheet = file->sheet(_platform, lower_name, lower_desktop);
+    if (file->has_sheet()) {
+        _keep_sheet_of(file);
     }
     return sheet;
 }
@@ -131,10 +174,25 @@ std::vector<std::filesystem::path> ShortcutsLoader::folders_cut_short() const {
 }
 
 void ShortcutsLoader::_register_names(const std::shared_ptr<const ShortcutFile>& file) {
-    for (const std::string& name : file->names()) {
-        if (!is_blank(name)) {
-            _by_process_lower[unicode_lower(name)] = file;
+    const FileClaims& claims = file->claims();
+    bool named = false;
+    for (const std::string& name : claims.names) {
+        if (is_blank(name)) {
+            continue;
         }
+        named = true;
+        if (!claims.has_windows) {
+            _by_process_lower[unicode_lower(name)] = file;
+            continue;
+        }
+        auto& modules = _modules_by_process_lower[unicode_lower(name)];
+        if (modules.empty() || modules.back() != file) {
+            modules.push_back(file);
+        }
+    }
+    // A desktop's own sheet is the sheet of no process.
+    if (!named && !claims.desktop.empty()) {
+        _by_desktop[claims.desktop] = file;
     }
 }
 

@@ -19,9 +19,9 @@
 
 namespace {
 
-std::optional<std::filesystem::path> names_cache_file() {
+std::optional<std::filesystem::path> claims_cache_file() {
     const auto folder = quorvia::cache_folder();
-    return folder ? std::optional(*folder / "claimed-names.json") : std::nullopt;
+    return folder ? std::optional(*folder / "file-claims.json") : std::nullopt;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
-                                    hold_timer, names_cache_file()});
+                                    hold_timer, claims_cache_file()});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

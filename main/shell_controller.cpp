@@ -4,6 +4,7 @@
 #include "core/modifier_narrowing.h"
 #include "core/settings_location.h"
 #include "core/sheet_limits.h"
+#include "core/session_desktop.h"
 #include "core/standard_error.h"
 #include "core/text.h"
 #include "ui/overlay_window.h"
@@ -52,7 +53,10 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                 why + QString::fromUtf8(". Quorvia relit leurs dossiers chaque seconde."));
             });
     _catalogue =
-        std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name, _services.names_cache);
+        std::make_unique<ShortcutsLoader>(shortcut_folders, _services.platform_name,
+                                          std::vector(shortcut_folders.begin() + 1, shortcut_folders.end()),
+                                          _services.claims_cache);
+    _desktop = session_desktop(session_clues(_services.platform_name));
 
     _display = _settings->get(setting::overlay_display);
     _modifiers_seen = _services.modifiers.sees_modifiers();
@@ -87,6 +91,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     });
     connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
     _tell_of_folders_cut_short();
+    _tell_of_refused_files();
 
     // Connected before the start: the first poll reports synchronously, and only once.
     connect(_detector.get(), &ActiveAppDetector::active_process_changed, this,
@@ -99,8 +104,19 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
 }
 
 void ShellController::on_process_changed(const ForegroundApp& app) {
+    auto entry = _entry_for(app);
+    // The desktop without a sheet of its own leaves the last application's in view; a new title of the
+    // same window with the same sheet changes nothing in view.
+    if (app.desktop && !entry) {
+        return;
+    }
+    if (_shown_app && _shown_app->names == app.names && _shown_app->desktop == app.desktop && entry &&
+        entry == _shown_entry) {
+        _shown_app = app;
+        return;
+    }
     _shown_app = app;
-    _shown_entry = _entry_for(app);
+    _shown_entry = std::move(entry);
     // Shown only while modifiers are held, the overlay does not come for a new application.
     const auto reveal =
         _shows_while_held() ? OverlayWindow::Reveal::never : OverlayWindow::Reveal::when_hidden;
@@ -113,10 +129,13 @@ void ShellController::on_process_changed(const ForegroundApp& app) {
 }
 
 ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) const {
+    if (app.desktop) {
+        return _catalogue->desktop_shortcuts(_desktop);
+    }
     // The first name the catalogue knows: the executable's own, else the application's whose dialog it is,
-    // else one the window system gives.
+    // else one the window system gives; for each, a file for the module the window is wins.
     for (const std::string& name : app.names) {
-        if (auto entry = _catalogue->get_shortcuts(name)) {
+        if (auto entry = _catalogue->get_shortcuts(name, app.window)) {
             return entry;
         }
     }
@@ -126,6 +145,7 @@ ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) con
 void ShellController::_on_shortcut_files_changed() {
     _catalogue->reload();
     _tell_of_folders_cut_short();
+    _tell_of_refused_files();
     _show_again();
 }
 
@@ -142,6 +162,22 @@ void ShellController::_tell_of_folders_cut_short() {
             QString::number(kMaxShortcutFolderBytes / (1024 * 1024)) +
             QString::fromUtf8(" Mio par dossier) : les suivants sont ignorés."));
     }
+}
+
+void ShellController::_tell_of_refused_files() {
+    std::map<std::filesystem::path, FileIdentity> told;
+    for (const auto& refused : _catalogue->refused_files()) {
+        const auto before = _told_refused.find(refused.path);
+        if (before == _told_refused.end() || !(before->second == refused.identity)) {
+            const std::string name = path_for_display(refused.path.filename());
+            _report_failure(QString::fromUtf8("Fichier de raccourcis ignoré : ") +
+                            QString::fromStdString(name) + QString::fromUtf8(", ") +
+                            QString::fromStdString(refused.problem));
+        }
+        told.emplace(refused.path, refused.identity);
+    }
+    // A file mended, or gone, is told of again when it goes wrong again.
+    _told_refused = std::move(told);
 }
 
 void ShellController::_show_again() {

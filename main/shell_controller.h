@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -46,7 +47,7 @@ struct ShellServices {
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
     // Where the catalogue keeps the names its files claim from one start to the next; none in tests.
-    std::optional<std::filesystem::path> names_cache = std::nullopt;
+    std::optional<std::filesystem::path> claims_cache = std::nullopt;
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -79,6 +80,8 @@ private:
     void _on_shortcut_files_changed();
     // Says once for each folder that it holds more shortcut files than are read.
     void _tell_of_folders_cut_short();
+    // Says once for each version of a file of the user's folder that the catalogue cannot use why it is not.
+    void _tell_of_refused_files();
     // Renders the application shown again from the catalogue as it now reads, when that changes the view.
     void _show_again();
     // The modifier keys: what the route saw, the modifiers that count as held, and whether the overlay is
@@ -104,6 +107,9 @@ private:
     std::optional<ForegroundApp> _shown_app;
     ShortcutsLoader::Entry _shown_entry;
     std::set<std::filesystem::path> _told_cut_short;
+    std::map<std::filesystem::path, FileIdentity> _told_refused;
+    // The desktop the session runs, whose own sheet is shown while the desktop is in front.
+    std::string _desktop;
     std::unique_ptr<ModifierHold> _hold;
     OverlayDisplay _display = OverlayDisplay::always;
     bool _modifiers_seen = false;

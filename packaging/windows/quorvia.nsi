@@ -98,7 +98,7 @@ Section "un.$(PROGRAM_SECTION)" UninstallProgramSection
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ; What the program keeps only to start faster.
-    Delete "$LOCALAPPDATA\Quorvia\claimed-names.json"
+    Delete "$LOCALAPPDATA\Quorvia\file-claims.json"
     RMDir "$LOCALAPPDATA\Quorvia"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

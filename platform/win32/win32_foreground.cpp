@@ -16,6 +16,11 @@ constexpr std::array<std::wstring_view, 7> shell_window_classes = {
     L"Shell_TrayWnd",       L"Shell_SecondaryTrayWnd",   L"Progman", L"WorkerW", L"#32769",
     L"__winex11_tray_icon", L"__wine_x11_foreign_window"};
 
+// Of those, the desktop's own: its background and its task bars. Wine's stand-ins for the X tray are not:
+// they come to the front for a click on a tray icon.
+constexpr std::array<std::wstring_view, 4> desktop_window_classes = {
+    L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman", L"WorkerW"};
+
 } // namespace
 
 std::optional<HWND> owner_window(HWND window) {
@@ -34,14 +39,39 @@ std::optional<HWND> foreground_window() {
     return window;
 }
 
-bool is_shell_window(HWND window) {
+bool desktop_in_front() {
+    HWND window = GetForegroundWindow();
+    if (window == nullptr) {
+        return false;
+    }
+    const std::wstring class_name = window_class_name(window);
+    for (const auto desktop_class : desktop_window_classes) {
+        if (class_name == desktop_class) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::wstring window_class_name(HWND window) {
     // Class names are at most 256 characters long.
     std::array<wchar_t, 257> name{};
     const int length = GetClassNameW(window, name.data(), static_cast<int>(name.size()));
-    if (length <= 0) {
+    return length > 0 ? std::wstring(name.data(), static_cast<std::size_t>(length)) : std::wstring();
+}
+
+std::wstring window_title(HWND window) {
+    // What a module's file compares is the title's end: a longer title is cut.
+    std::array<wchar_t, 1024> title{};
+    const int length = InternalGetWindowText(window, title.data(), static_cast<int>(title.size()));
+    return length > 0 ? std::wstring(title.data(), static_cast<std::size_t>(length)) : std::wstring();
+}
+
+bool is_shell_window(HWND window) {
+    const std::wstring class_name = window_class_name(window);
+    if (class_name.empty()) {
         return false;
     }
-    const std::wstring_view class_name(name.data(), static_cast<std::size_t>(length));
     for (const auto shell_class : shell_window_classes) {
         if (class_name == shell_class) {
             return true;

@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_foreground_hook.h"
+#include "platform/win32/win32_text.h"
 
 #include <cstdint>
 
@@ -55,6 +56,23 @@ std::optional<WindowId> Win32ForegroundPlatform::window_transient_owner(WindowId
 
 std::vector<std::string> Win32ForegroundPlatform::window_application_names(WindowId) {
     return {};
+}
+
+WindowIdentity Win32ForegroundPlatform::window_identity(WindowId window) {
+    const auto handle = handle_of(window);
+    if (!handle) {
+        return {};
+    }
+    WindowIdentity identity;
+    if (const std::wstring name = win32::window_class_name(*handle); !name.empty()) {
+        identity.classes.push_back(win32::to_utf8(name));
+    }
+    identity.title = win32::to_utf8(win32::window_title(*handle));
+    return identity;
+}
+
+bool Win32ForegroundPlatform::desktop_in_front(std::optional<WindowId> front) {
+    return !front && win32::desktop_in_front();
 }
 
 void Win32ForegroundPlatform::watch_changes(std::function<void()> changed) {

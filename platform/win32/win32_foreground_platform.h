@@ -18,6 +18,9 @@ public:
     std::optional<ProcessId> window_process_id(WindowId window) override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
+    WindowIdentity window_identity(WindowId window) override;
+    // The shell's desktop and task bars (explorer.exe's Progman, WorkerW, Shell_TrayWnd) in front.
+    bool desktop_in_front(std::optional<WindowId> front) override;
     void watch_changes(std::function<void()> changed) override;
 
     Win32ForegroundPlatform();

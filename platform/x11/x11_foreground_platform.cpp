@@ -56,6 +56,7 @@ X11ForegroundPlatform::~X11ForegroundPlatform() {
 }
 
 std::optional<WindowId> X11ForegroundPlatform::foreground_window() {
+    _desktop_front = false;
     if (!_connected()) {
         return std::nullopt;
     }
@@ -64,6 +65,7 @@ std::optional<WindowId> X11ForegroundPlatform::foreground_window() {
         return std::nullopt;
     }
     if (_front_known) {
+        _desktop_front = !_front;
         return handle_of(_front);
     }
     if (!_wm_publishes_active_window) {
@@ -81,12 +83,37 @@ std::optional<WindowId> X11ForegroundPlatform::foreground_window() {
             }
             _front_known = true;
             _front = active->window;
+            _desktop_front = !_front;
             return handle_of(_front);
         }
     }
     // Nothing tells when the input focus moves, so this answer is never kept.
     const auto focused = _reader->focused_client(_wm_check_window != XCB_WINDOW_NONE);
+    _desktop_front = !focused.failed && !focused.window;
     return focused.failed ? std::nullopt : handle_of(focused.window);
+}
+
+bool X11ForegroundPlatform::desktop_in_front(std::optional<WindowId> front) {
+    return !front && _desktop_front;
+}
+
+WindowIdentity X11ForegroundPlatform::window_identity(WindowId window) {
+    WindowIdentity identity;
+    identity.classes = window_application_names(window);
+    const auto handle = _handle(window);
+    if (!_connected() || !handle) {
+        return identity;
+    }
+    _drain_events();
+    if (!_connected()) {
+        return identity;
+    }
+    Watched& watched = _watch(*handle);
+    if (!watched.title) {
+        watched.title = _reader->title(watched.window);
+    }
+    identity.title = watched.title.value_or(std::string());
+    return identity;
 }
 
 std::optional<ProcessId> X11ForegroundPlatform::window_process_id(WindowId window) {
@@ -230,8 +257,13 @@ bool X11ForegroundPlatform::_forget_property(Window window, std::uint32_t proper
             watched.class_names.reset();
         } else if (property == _reader->atoms().net_wm_pid) {
             watched.pid.reset();
+        } else if (property == XCB_ATOM_WM_NAME || property == _reader->atoms().net_wm_name) {
+            if (!watched.title) {
+                continue;
+            }
+            watched.title.reset();
         } else {
-            continue; // a title, an icon: nothing read here
+            continue; // an icon: nothing read here
         }
         forgotten = true;
     }

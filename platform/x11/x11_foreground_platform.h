@@ -23,8 +23,8 @@ class X11WindowReader;
 // is read again only after _NET_ACTIVE_WINDOW (or the window manager) has changed, and the owner of a window
 // and whose dialog it is only when the window changes or is destroyed. The same
 // property changes, read from the connection as soon as they arrive, are the notice that the front changed.
-// A watched window's WM_TRANSIENT_FOR, WM_CLASS or _NET_WM_PID that changes is forgotten and read again,
-// and the change is a notice too: a program may set them after its window was first seen.
+// A watched window's WM_TRANSIENT_FOR, WM_CLASS, _NET_WM_PID or title (once read) that changes is forgotten
+// and read again, and the change is a notice too: a program may set them after its window was first seen.
 // The names of a window's WM_CLASS are the names the window system gives its application: a program run by
 // an interpreter (python3) or a helper of another program's family is known by them.
 // A query that failed is never reused.
@@ -38,6 +38,9 @@ public:
     std::optional<ProcessId> window_process_id(WindowId window) override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
+    WindowIdentity window_identity(WindowId window) override;
+    // No window in front, or a window of type desktop or dock: the desktop's own.
+    bool desktop_in_front(std::optional<WindowId> front) override;
     // Needs a Qt event loop: the connection is watched with a socket notifier.
     void watch_changes(std::function<void()> changed) override;
 
@@ -52,6 +55,7 @@ private:
         bool transient_known = false;
         std::optional<Window> transient_for;
         std::optional<std::vector<std::string>> class_names;
+        std::optional<std::string> title;
     };
 
     bool _connected();
@@ -84,6 +88,8 @@ private:
     // The last answer read from _NET_ACTIVE_WINDOW, kept until the root reports a change of it.
     bool _front_known = false;
     std::optional<Window> _front;
+    // Whether the last answer of foreground_window was the desktop's: a lookup that found no window.
+    bool _desktop_front = false;
 
     std::array<Watched, 2> _watched;
     std::size_t _last_used = 0;

@@ -45,6 +45,8 @@ X11WindowReader::X11WindowReader(xcb_connection_t* connection, xcb_window_t root
         {"_NET_WM_WINDOW_TYPE_DESKTOP", &Atoms::net_wm_window_type_desktop},
         {"_NET_WM_PID", &Atoms::net_wm_pid},
         {"WM_STATE", &Atoms::wm_state},
+        {"_NET_WM_NAME", &Atoms::net_wm_name},
+        {"UTF8_STRING", &Atoms::utf8_string},
     };
     std::vector<xcb_intern_atom_cookie_t> cookies;
     for (const auto& [name, member] : names) {
@@ -255,6 +257,40 @@ std::optional<std::vector<std::string>> X11WindowReader::class_names(xcb_window_
         start = end + 1;
     }
     return names;
+}
+
+std::optional<std::string> X11WindowReader::title(xcb_window_t window) {
+    // A title of a few hundred characters is cut; what a module's file compares is the title's end, which
+    // the program writes after a short document name.
+    constexpr std::uint32_t max_items = 1024;
+    // Of any type: programs and tools (xdotool) write UTF-8 as STRING too.
+    const auto net_cookie =
+        XcbPropertyReply::request(_connection, window, _atoms.net_wm_name, XCB_ATOM_ANY, max_items);
+    const auto old_cookie =
+        XcbPropertyReply::request(_connection, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, max_items);
+    const auto net = XcbPropertyReply::receive(_connection, net_cookie, XCB_ATOM_ANY, 8);
+    const auto old = XcbPropertyReply::receive(_connection, old_cookie, XCB_ATOM_ANY, 8);
+    if (net.failed || old.failed) {
+        return std::nullopt;
+    }
+    if (!net.text.empty() && is_valid_utf8(net.text)) {
+        return net.text;
+    }
+    if (is_valid_utf8(old.text)) {
+        return old.text;
+    }
+    // WM_NAME of type STRING is Latin-1; text that is not UTF-8 is taken for it.
+    std::string utf8;
+    for (const char byte : old.text) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            utf8 += byte;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (code >> 6));
+            utf8 += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 std::optional<std::int64_t> X11WindowReader::owner(xcb_window_t window) {

@@ -34,6 +34,8 @@ public:
         xcb_atom_t net_wm_window_type_desktop = XCB_ATOM_NONE;
         xcb_atom_t net_wm_pid = XCB_ATOM_NONE;
         xcb_atom_t wm_state = XCB_ATOM_NONE;
+        xcb_atom_t net_wm_name = XCB_ATOM_NONE;
+        xcb_atom_t utf8_string = XCB_ATOM_NONE;
     };
 
     // Interns the atoms and asks which version of the X-Resource extension the server has.
@@ -53,6 +55,9 @@ public:
     // The two names of WM_CLASS, instance then class (such as "script-fu", "Gimp-2.10"); nothing when the
     // server did not answer, an empty list when the window has none.
     std::optional<std::vector<std::string>> class_names(xcb_window_t window);
+    // The window's title in UTF-8 (_NET_WM_NAME, else WM_NAME); nothing when the server did not answer,
+    // empty when the window has none.
+    std::optional<std::string> title(xcb_window_t window);
     // The local process that owns the window; nothing when it cannot be told or lives on another host.
     std::optional<std::int64_t> owner(xcb_window_t window);
 

@@ -7,13 +7,17 @@
 namespace quorvia {
 
 // A window system that tests can arrange: which window is in front, who owns it, whose dialog it is,
-// the names it gives, when it says the front changed and what it tells the user.
+// the names it gives, its classes and title, whether it is the desktop, when it says the front changed and
+// what it tells the user.
 class FakeForegroundPlatform : public ForegroundPlatform {
 public:
     std::optional<WindowId> front;
     std::map<WindowId, ProcessId> owners;
     std::map<WindowId, WindowId> transient_for;
     std::map<WindowId, std::vector<std::string>> application_names;
+    std::map<WindowId, WindowIdentity> identities;
+    // Whether what is in front (a window, or none) is the desktop's own.
+    bool desktop = false;
 
     // Puts a new window of that process in front and returns it.
     WindowId bring_to_front(ProcessId pid) {
@@ -50,6 +54,11 @@ public:
         const auto it = application_names.find(window);
         return it == application_names.end() ? std::vector<std::string>{} : it->second;
     }
+    WindowIdentity window_identity(WindowId window) override {
+        const auto it = identities.find(window);
+        return it == identities.end() ? WindowIdentity{} : it->second;
+    }
+    bool desktop_in_front(std::optional<WindowId>) override { return desktop; }
     void watch_changes(std::function<void()> notice) override { changed = std::move(notice); }
     void watch_notices(std::function<void(const std::string&)> notice) override {
         noticed = std::move(notice);

@@ -12,7 +12,7 @@ import sys
 from quorvia_testing import screen_reader
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
-from quorvia_testing.scenario import Scenario, settings_bytes
+from quorvia_testing.scenario import Scenario, copy_root, settings_bytes
 from quorvia_testing.screenshot import Screenshot
 from quorvia_testing.constants import THEMES
 
@@ -23,16 +23,6 @@ def open_settings(s, program):
     if not window:
         raise AssertionError("the settings window did not open")
     return window
-
-
-def copy_root(source_program, target_folder):
-    """A copy of the program with its resources, as an install in another folder."""
-    source = os.path.dirname(source_program)
-    os.makedirs(target_folder)
-    shutil.copy2(source_program, target_folder)
-    for part in ("ui", "data"):
-        shutil.copytree(os.path.join(source, part), os.path.join(target_folder, part), symlinks=True)
-    return os.path.join(target_folder, os.path.basename(source_program))
 
 
 def write(path, data):

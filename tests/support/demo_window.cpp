@@ -1,4 +1,6 @@
-// demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] [--record FILE] TITLE
+// demo_window [--no-pid] [--dock|--desktop] [--class INSTANCE,CLASS] [--machine HOST] [--transient-for
+// WINDOW]
+//             [--record FILE] TITLE
 //
 // A plain X client that stands for "an application": it maps one normal top-level window with that title,
 // which accepts the input focus, prints the window's id (decimal) on its own line once the window is mapped,
@@ -6,6 +8,9 @@
 // this binary named notepad.exe and so on, it is reported under those names.
 //   --no-pid        do not set _NET_WM_PID (its owner is then known only to the X server)
 //   --dock          make it a panel (_NET_WM_WINDOW_TYPE_DOCK)
+//   --desktop       make it the desktop's own window (_NET_WM_WINDOW_TYPE_DESKTOP)
+//   --class INSTANCE,CLASS  its WM_CLASS (default: the executable's name, then "DemoWindow"), as a program
+//                   of several modules names each module's windows
 //   --machine HOST  the host named in WM_CLIENT_MACHINE (default: this host)
 //   --transient-for WINDOW  make it a dialog of that window (WM_TRANSIENT_FOR, _NET_WM_WINDOW_TYPE_DIALOG),
 //                   as a plug-in's or an extension's dialog is for the application that runs it
@@ -48,8 +53,8 @@ void set_text(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t prop
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: demo_window [--no-pid] [--dock] [--machine HOST] [--transient-for WINDOW] "
-                         "[--record FILE] TITLE\n");
+    std::fprintf(stderr, "usage: demo_window [--no-pid] [--dock|--desktop] [--class INSTANCE,CLASS] "
+                         "[--machine HOST] [--transient-for WINDOW] [--record FILE] TITLE\n");
     return 2;
 }
 
@@ -88,6 +93,8 @@ struct KeyboardMap {
 int main(int argc, char** argv) {
     bool with_pid = true;
     bool dock = false;
+    bool desktop = false;
+    std::string class_names;
     std::string machine;
     std::string title;
     xcb_window_t transient_for = XCB_WINDOW_NONE;
@@ -98,6 +105,10 @@ int main(int argc, char** argv) {
             with_pid = false;
         } else if (arg == "--dock") {
             dock = true;
+        } else if (arg == "--desktop") {
+            desktop = true;
+        } else if (arg == "--class" && i + 1 < argc && std::strchr(argv[i + 1], ',')) {
+            class_names = argv[++i];
         } else if (arg == "--machine" && i + 1 < argc) {
             machine = argv[++i];
         } else if (arg == "--record" && i + 1 < argc) {
@@ -153,12 +164,18 @@ int main(int argc, char** argv) {
     const xcb_atom_t window_type = intern(connection, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t type_value =
         intern(connection, dock                               ? "_NET_WM_WINDOW_TYPE_DOCK"
+                           : desktop                          ? "_NET_WM_WINDOW_TYPE_DESKTOP"
                            : transient_for != XCB_WINDOW_NONE ? "_NET_WM_WINDOW_TYPE_DIALOG"
                                                               : "_NET_WM_WINDOW_TYPE_NORMAL");
 
     const char* slash = std::strrchr(argv[0], '/');
     const std::string instance = slash ? slash + 1 : argv[0];
-    const std::string wm_class = instance + '\0' + "DemoWindow" + '\0';
+    std::string wm_class = instance + '\0' + "DemoWindow" + '\0';
+    if (!class_names.empty()) {
+        wm_class = class_names;
+        wm_class[wm_class.find(',')] = '\0';
+        wm_class += '\0';
+    }
     set_text(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, wm_class);
     set_text(connection, window, XCB_ATOM_WM_NAME, utf8, title);
     set_text(connection, window, intern(connection, "_NET_WM_NAME"), utf8, title);

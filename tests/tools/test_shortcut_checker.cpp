@@ -66,7 +66,10 @@ private Q_SLOTS:
             const auto checked = check_shortcut_file(name.toStdString(), content.toStdString());
             for (const auto& claim : checked.names) {
                 QCOMPARE(checked.loaded, true);
-                claimed.insert(claim.lower);
+                // A file for some windows of a process is no sheet for the process as a whole.
+                if (!checked.limited_to_windows) {
+                    claimed.insert(claim.lower);
+                }
                 candidates.push_back(claim.written);
             }
         }

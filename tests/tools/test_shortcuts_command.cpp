@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "tests/support/overlay_probe.h"
 #include "tests/support/test_files.h"
+#include "tools/shortcuts/own_starter_file.h"
 #include "tools/shortcuts/shortcut_file_check.h"
 #include "ui/overlay_window.h"
 
@@ -174,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.out), folder + "/Demo.json\n");
         QCOMPARE(file_bytes(folder + "/Demo.json"), run_tool({"new", "Demo.EXE", "demo"}).out);
         QVERIFY(check_shortcut_file("Demo.json", file_bytes(folder + "/Demo.json").toStdString()).loaded);
+    }
+
+    // For a process the program ships a file for, the user's own starts as a copy of that file: the user
+    // adds to its rows or changes them, and loses none of the shipped ones.
+    void new_for_a_shipped_name_starts_from_its_file() {
+        QTemporaryDir appdata;
+        const Run run = run_tool({"new", "--user", "NOTEPAD.EXE"}, user_environment(appdata.path()));
+        QCOMPARE(run.status, 0);
+        const QString written = appdata.filePath("Quorvia/shortcuts/NOTEPAD.json");
+        QCOMPARE(QString::fromUtf8(run.out), written + '\n');
+        QCOMPARE(file_bytes(written), file_bytes(QUORVIA_SHIPPED_FOLDER "/notepad.json"));
+    }
+
+    // Windows' editors write CR LF; a file that already has it keeps it as it is.
+    void own_files_have_the_line_endings_of_their_system_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("crlf");
+        QTest::addRow("a shipped name on Windows") << "windows" << QStringList{"notepad.exe"} << true;
+        QTest::addRow("a new name on Windows") << "windows" << QStringList{"demo.exe"} << true;
+        QTest::addRow("a shipped name on Linux") << "linux" << QStringList{"notepad.exe"} << false;
+        QTest::addRow("several names on Linux") << "linux" << QStringList{"notepad.exe", "demo"} << false;
+    }
+    void own_files_have_the_line_endings_of_their_system() {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, names);
+        QFETCH(bool, crlf);
+        std::vector<std::string> process_names;
+        for (const QString& name : names) {
+            process_names.push_back(name.toStdString());
+        }
+        const std::string text = own_file_text(QUORVIA_SHIPPED_FOLDER, process_names, platform.toStdString());
+        const QByteArray bytes = QByteArray::fromStdString(text);
+        QVERIFY(bytes.count('\n') > 3);
+        QCOMPARE(bytes.count("\r\n"), crlf ? bytes.count('\n') : 0);
+        QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+        QVERIFY(check_shortcut_file("own.json", text).loaded);
+        const QByteArray lf = QByteArray(bytes).replace("\r\n", "\n");
+        if (names.size() == 1 && names.front() == "notepad.exe") {
+            QCOMPARE(lf, file_bytes(QUORVIA_SHIPPED_FOLDER "/notepad.json"));
+        } else {
+            QVERIFY(lf.contains("TODO"));
+        }
     }
 
     void new_never_replaces_a_file_of_the_user() {

@@ -171,6 +171,61 @@ private Q_SLOTS:
         QCOMPARE(reported(), (QStringList{"script-fu|notepad.exe", "autre.exe|notepad.exe", "notepad.exe"}));
     }
 
+    // A module of a program is told by its window: a new class or title is a new report, and a dialog is
+    // known by the window it belongs to.
+    void the_window_in_front_says_which_module_it_is() {
+        const auto writer = _desktop->bring_to_front(10, "soffice.bin");
+        _desktop->windows.identities[writer] = {{"libreoffice", "libreoffice-writer"},
+                                                "a.odt - LibreOffice Writer"};
+        _detector->poll_foreground_process();
+        const auto dialog = _desktop->bring_to_front(10, "soffice.bin");
+        _desktop->windows.identities[dialog] = {{"soffice", "Soffice"}, "Imprimer"};
+        _desktop->windows.transient_for[dialog] = writer;
+        _detector->poll_foreground_process(); // the same module: nothing new
+        const auto calc = _desktop->bring_to_front(10, "soffice.bin");
+        _desktop->windows.identities[calc] = {{"libreoffice", "libreoffice-calc"},
+                                              "b.ods - LibreOffice Calc"};
+        _detector->poll_foreground_process();
+        _desktop->windows.identities[calc].title = "c.ods - LibreOffice Calc";
+        _detector->poll_foreground_process();
+        QCOMPARE(_reports->count(), 3);
+        const auto first = _reports->at(0).at(0).value<ForegroundApp>();
+        QCOMPARE(first.window.classes, (std::vector<std::string>{"libreoffice", "libreoffice-writer"}));
+        QVERIFY(!first.desktop);
+        QCOMPARE(_reports->at(1).at(0).value<ForegroundApp>().window.classes.back(),
+                 std::string("libreoffice-calc"));
+        QCOMPARE(_reports->at(2).at(0).value<ForegroundApp>().window.title,
+                 std::string("c.ods - LibreOffice Calc"));
+    }
+
+    // The desktop in front is reported once, with no window in front as with one of the desktop's.
+    void the_desktop_in_front_is_reported_data() {
+        QTest::addColumn<bool>("with_window");
+        QTest::addRow("no window") << false;
+        QTest::addRow("the shell's window") << true;
+    }
+    void the_desktop_in_front_is_reported() {
+        QFETCH(bool, with_window);
+        _desktop->bring_to_front(10, "notepad.exe");
+        _detector->poll_foreground_process();
+        if (with_window) {
+            _desktop->bring_to_front(20, "explorer.exe");
+        } else {
+            _desktop->windows.front.reset();
+        }
+        _desktop->windows.desktop = true;
+        _detector->poll_foreground_process();
+        _detector->poll_foreground_process();
+        _desktop->windows.desktop = false;
+        _desktop->windows.front.reset();
+        _detector->poll_foreground_process(); // nothing that can be named: nothing reported
+        QCOMPARE(_reports->count(), 2);
+        const auto desktop = _reports->at(1).at(0).value<ForegroundApp>();
+        QVERIFY(desktop.desktop);
+        QCOMPARE(desktop.names,
+                 with_window ? std::vector<std::string>{"explorer.exe"} : std::vector<std::string>{});
+    }
+
     void an_ignored_report_is_not_repeated() {
         _desktop->bring_to_front(10, "notepad.exe");
         _detector->poll_foreground_process();

@@ -20,7 +20,7 @@ public:
 };
 
 ReportedWindow window(const char* key, std::optional<std::int64_t> pid, const char* app_id) {
-    return ReportedWindow{key, pid, app_id};
+    return ReportedWindow{key, pid, app_id, {}};
 }
 
 } // namespace
@@ -62,6 +62,32 @@ private Q_SLOTS:
         // X11's own notices reach the watcher.
         _x11->notify_change();
         QCOMPARE(_notices, 1);
+    }
+
+    // A report's app_id is the window's class and its title what the compositor told; no focused window
+    // reported is the desktop's own (a panel, an empty workspace), and X11 tells while reports are set aside.
+    void a_report_says_what_the_window_is_and_when_the_desktop_is_in_front() {
+        QVERIFY(!_platform->desktop_in_front(std::nullopt));
+        _x11->desktop = true;
+        QVERIFY(_platform->desktop_in_front(std::nullopt));
+        _x11->identities[*_x11->front] = {{"xterm", "XTerm"}, "~"};
+        QCOMPARE(_platform->window_identity(*_x11->front).title, std::string("~"));
+
+        auto writer = window("w", 42, "libreoffice-writer");
+        writer.title = "Sans nom 1 - LibreOffice Writer";
+        _compositor->focus(writer);
+        const auto front = _platform->foreground_window();
+        QVERIFY(front);
+        QVERIFY(!_platform->desktop_in_front(front));
+        const WindowIdentity expected{{"libreoffice-writer"}, "Sans nom 1 - LibreOffice Writer"};
+        QCOMPARE(_platform->window_identity(*front), expected);
+        QCOMPARE(_platform->window_identity(WindowId{front->number + 1, WindowId::Kind::report}),
+                 WindowIdentity{});
+        _compositor->focus(std::nullopt);
+        QCOMPARE(_platform->foreground_window(), std::nullopt);
+        QVERIFY(_platform->desktop_in_front(std::nullopt));
+        _x11->desktop = false;
+        QVERIFY(_platform->desktop_in_front(std::nullopt));
     }
 
     void a_report_names_a_window_of_its_own_kind() {

@@ -3,6 +3,7 @@
 #include "offscreen_screen.h"
 #include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
+#include "stderr_capture.h"
 #include "tests/support/test_files.h"
 #include "time_limit.h"
 #include "ui/overlay_window.h"
@@ -125,9 +126,8 @@ private Q_SLOTS:
     // without waiting on it and without losing the files around it.
     void own_files_follow_the_rules_of_the_shipped_ones_data() {
         QTest::addColumn<QString>("kind");
-        for (const char* kind :
-             {"byte-order mark", "invalid UTF-8", "not JSON", "top-level array", "over the size limit",
-              "FIFO", "link to /dev/zero", "folder named .json", "other suffix"}) {
+        for (const char* kind : {"invalid UTF-8", "not JSON", "top-level array", "over the size limit",
+                                 "FIFO", "link to /dev/zero", "folder named .json", "other suffix"}) {
             QTest::addRow("%s", kind) << QString(kind);
         }
     }
@@ -138,9 +138,7 @@ private Q_SLOTS:
         const QString bad =
             fixture.own_folder() + (kind == "other suffix" ? "/bloc-notes.txt" : "/bloc-notes.json");
         const QByteArray path = QFile::encodeName(bad);
-        if (kind == "byte-order mark") {
-            fixture.write_own("bloc-notes.json", "\xEF\xBB\xBF" + own_notepad);
-        } else if (kind == "invalid UTF-8") {
+        if (kind == "invalid UTF-8") {
             fixture.write_own("bloc-notes.json", QByteArray(own_notepad).replace("Mon", "M\xF6n"));
         } else if (kind == "not JSON") {
             fixture.write_own("bloc-notes.json", own_notepad + ",");
@@ -162,6 +160,84 @@ private Q_SLOTS:
         auto& shell = fixture.start();
         QCOMPARE(title_for(shell, "notepad.exe"), QString("Bloc-notes"));
         QCOMPARE(title_for(shell, "outil"), QString("Mon outil"));
+    }
+
+    // Windows' Notepad saves "UTF-8 avec BOM": the user's folder reads such a file.
+    void own_files_with_a_byte_order_mark_are_read() {
+        ShellFixture fixture;
+        fixture.write_own("bloc-notes.json", "\xEF\xBB\xBF" + own_notepad);
+        StderrCapture capture;
+        auto& shell = fixture.start();
+        QCOMPARE(title_for(shell, "notepad.exe"), QString("Mon Bloc-notes"));
+        QCOMPARE(capture.lines(), QStringList());
+    }
+
+    // A file of the user's that the catalogue cannot use is told of once for each version of it: at the
+    // start, or when it changes, never at a reading that leaves it as it is.
+    void own_files_skipped_are_told_once_per_change() {
+        ShellFixture fixture;
+        const QByteArray latin1 = QByteArray(own_notepad).replace("Mon", "M\xF6n");
+        fixture.write_own("bloc-notes.json", latin1);
+        const QString told =
+            "quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 1 : ce n'est pas de "
+            "l'UTF-8";
+        auto capture = std::make_unique<StderrCapture>();
+        auto& shell = fixture.start();
+        QCOMPARE(title_for(shell, "notepad.exe"), QString("Bloc-notes"));
+        QCOMPARE(capture->lines(), QStringList{told});
+
+        // Another file changes: the same version of this one is not told again; a new version of it is.
+        capture = std::make_unique<StderrCapture>();
+        fixture.write_own("a.json", own_tool);
+        QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "outil"), QString("Mon outil"), change_limit_ms);
+        fixture.write_own("bloc-notes.json", latin1 + "\n");
+        const auto read_again = [&] {
+            const auto refused = shell.catalogue()->refused_files();
+            return refused.size() == 1 && refused.front().identity.size == std::uint64_t(latin1.size()) + 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(read_again(), change_limit_ms);
+        QCOMPARE(capture->lines(), QStringList{told});
+
+        // Mended, then broken again: told again.
+        fixture.write_own("bloc-notes.json", own_notepad);
+        QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "notepad.exe"), QString("Mon Bloc-notes"),
+                                  change_limit_ms);
+        capture = std::make_unique<StderrCapture>();
+        fixture.write_own("bloc-notes.json", own_notepad + ",");
+        QTRY_COMPARE_WITH_TIMEOUT(title_for(shell, "notepad.exe"), QString("Bloc-notes"), change_limit_ms);
+        QCOMPARE(
+            capture->lines(),
+            QStringList{"quorvia : Fichier de raccourcis ignoré : bloc-notes.json, ligne 2 : ce n'est pas du "
+                        "JSON valide"});
+    }
+
+    // The module's file for the window in front, and the desktop's own sheet for the session's desktop;
+    // the desktop without a sheet of its own leaves the last application's in view.
+    void routing_chooses_the_module_and_the_desktop() {
+        ShellFixture fixture;
+        fixture.write("data/shortcuts/writer.json",
+                      R"({"app_name": "Writer", "process_names": ["soffice.bin"],
+                          "windows": [{"class": "libreoffice-writer"}]})");
+        fixture.write("data/shortcuts/office.json",
+                      R"({"app_name": "LibreOffice", "process_names": ["soffice.bin"]})");
+        fixture.write("data/shortcuts/windows.json", R"({"app_name": "Windows", "desktop": "windows"})");
+        auto& shell = fixture.start();
+        shell.on_process_changed({{"soffice.bin"}, {{"libreoffice", "libreoffice-writer"}, "Sans nom 1"}});
+        QCOMPARE(overlay_title(*shell.overlay()), QString("Writer"));
+        shell.on_process_changed({{"soffice.bin"}, {{"libreoffice", "libreoffice-calc"}, "Sans nom 2"}});
+        QCOMPARE(overlay_title(*shell.overlay()), QString("LibreOffice"));
+        shell.on_process_changed({{"explorer.exe"}, {}, true});
+        QCOMPARE(overlay_title(*shell.overlay()), QString("Windows"));
+
+        // The shell runs on Windows: another desktop's sheet is not its own.
+        ShellFixture elsewhere;
+        elsewhere.write("data/shortcuts/xfce.json", R"({"app_name": "Xfce", "desktop": "xfce"})");
+        qputenv("XDG_CURRENT_DESKTOP", "XFCE");
+        auto& other = elsewhere.start();
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        QCOMPARE(title_for(other, "notepad.exe"), QString("Bloc-notes"));
+        other.on_process_changed({{"explorer.exe"}, {}, true});
+        QCOMPARE(overlay_title(*other.overlay()), QString("Bloc-notes"));
     }
 
     // A file added, changed or removed in either folder shows in the overlay without a restart.

@@ -5,6 +5,7 @@
 #include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
 #include "shipped_sheets.h"
+#include "stderr_capture.h"
 #include "tests/support/test_files.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
@@ -32,43 +33,6 @@ const QByteArray dark_sheet = "/* dark */\nQWidget#OverlayRoot { background: #11
                               "QLabel#KeyBadge { color: #eeeeee; background-color: #222222; }\n";
 const QByteArray light_sheet = "/* light */\nQWidget#OverlayRoot { background: #fafafa; }\n"
                                "QLabel#KeyBadge { color: #101010; background-color: #ddeeff; }\n\n";
-
-// Everything written on standard error while it lives; the descriptor is swapped, as the theme loader
-// writes with stdio before Qt exists.
-class StderrCapture {
-public:
-    StderrCapture() : _file(std::tmpfile()) {
-        std::fflush(stderr);
-        _saved = dup(STDERR_FILENO);
-        dup2(fileno(_file), STDERR_FILENO);
-    }
-    ~StderrCapture() {
-        _restore();
-        std::fclose(_file);
-    }
-    QStringList lines() {
-        _restore();
-        std::rewind(_file);
-        QByteArray text;
-        char buffer[512];
-        while (const size_t read = std::fread(buffer, 1, sizeof buffer, _file)) {
-            text.append(buffer, static_cast<qsizetype>(read));
-        }
-        return QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    void _restore() {
-        if (_saved >= 0) {
-            std::fflush(stderr);
-            dup2(_saved, STDERR_FILENO);
-            close(_saved);
-            _saved = -1;
-        }
-    }
-    std::FILE* _file;
-    int _saved = -1;
-};
 
 // The start as main() does it: the sheet is chosen from the store before the shell is built with it.
 ShellController& start_like_main(ShellFixture& fixture) {

@@ -6,6 +6,7 @@
 #include "platform/win32/win32_foreground_platform.h"
 #include "platform/win32/win32_process.h"
 #include "platform/win32/win32_process_platform.h"
+#include "platform/win32/win32_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quorvia {
 
@@ -132,22 +134,62 @@ TEST(Win32ForegroundPlatformTest, a_change_of_the_foreground_window_is_noticed) 
     }
 }
 
-class ShellWindowTest : public testing::TestWithParam<const wchar_t*> {};
+struct ShellWindow {
+    const wchar_t* class_name;
+    bool desktop; // the desktop's own: its sheet is shown
+};
+
+void PrintTo(const ShellWindow& window, std::ostream* out) {
+    *out << (window.desktop ? "desktop " : "shell ") << win32::to_utf8(window.class_name);
+}
+
+class ShellWindowTest : public testing::TestWithParam<ShellWindow> {};
 
 TEST_P(ShellWindowTest, leaves_out_the_task_bar_and_desktop) {
-    OwnWindow window(GetParam());
+    OwnWindow window(GetParam().class_name);
     ASSERT_NE(window.handle(), nullptr);
     ASSERT_TRUE(bring_to_front(window.handle()));
 
     EXPECT_TRUE(win32::is_shell_window(window.handle()));
     EXPECT_EQ(win32::foreground_window(), std::nullopt);
     Win32ForegroundPlatform platform;
-    EXPECT_EQ(platform.foreground_window(), std::nullopt);
+    const auto front = platform.foreground_window();
+    EXPECT_EQ(front, std::nullopt);
+    EXPECT_EQ(platform.desktop_in_front(front), GetParam().desktop);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShellClasses, ShellWindowTest,
-                         testing::Values(L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd", L"Progman", L"WorkerW",
-                                         L"__winex11_tray_icon", L"__wine_x11_foreign_window"));
+                         testing::Values(ShellWindow{L"Shell_TrayWnd", true},
+                                         ShellWindow{L"Shell_SecondaryTrayWnd", true},
+                                         ShellWindow{L"Progman", true}, ShellWindow{L"WorkerW", true},
+                                         ShellWindow{L"__winex11_tray_icon", false},
+                                         ShellWindow{L"__wine_x11_foreign_window", false}));
+
+// An application's window in front is not the desktop.
+TEST(Win32ForegroundPlatformTest, an_application_in_front_is_not_the_desktop) {
+    OwnWindow window(L"QuorviaForegroundTestWindow");
+    ASSERT_TRUE(bring_to_front(window.handle()));
+    Win32ForegroundPlatform platform;
+    const auto front = platform.foreground_window();
+    ASSERT_EQ(front, std::optional(id_of(window.handle())));
+    EXPECT_FALSE(platform.desktop_in_front(front));
+}
+
+// What a window says of itself: its class, and its title in UTF-8, read again as the program changes it (the
+// frames of LibreOffice's modules share one class, and their titles end with the module's name).
+TEST(Win32ForegroundPlatformTest, a_window_gives_its_class_and_title) {
+    OwnWindow window(L"SALFRAME");
+    ASSERT_NE(window.handle(), nullptr);
+    ASSERT_TRUE(SetWindowTextW(window.handle(), L"Sans nom 1 \u2013 LibreOffice Writer"));
+    Win32ForegroundPlatform platform;
+    auto identity = platform.window_identity(id_of(window.handle()));
+    EXPECT_EQ(identity.classes, std::vector<std::string>{"SALFRAME"});
+    EXPECT_EQ(identity.title, "Sans nom 1 \xe2\x80\x93 LibreOffice Writer");
+    ASSERT_TRUE(SetWindowTextW(window.handle(), L"b.ods \u2013 LibreOffice Calc"));
+    EXPECT_EQ(platform.window_identity(id_of(window.handle())).title, "b.ods \xe2\x80\x93 LibreOffice Calc");
+    EXPECT_EQ(platform.window_identity(WindowId{id_of(window.handle()).number, WindowId::Kind::report}),
+              WindowIdentity{});
+}
 
 // Wine hands the front to the desktop window itself when no other window is there.
 TEST(Win32ForegroundPlatformTest, the_desktop_window_is_the_shell) {

@@ -1,6 +1,8 @@
-// A small application for the foreground tests: it shows a window, brings itself to the front and runs
-// until it is killed.
+// A small application for the foreground tests: it shows a window (titled by its one argument, if given),
+// brings itself to the front and runs until it is killed.
 #include "platform/win32/win32_api.h"
+
+#include <shellapi.h>
 
 namespace {
 
@@ -23,8 +25,11 @@ int main() {
     if (RegisterClassW(&window_class_info) == 0) {
         return 1;
     }
-    HWND window = CreateWindowExW(0, window_class, L"Notepad helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
-                                  100, 320, 200, nullptr, nullptr, instance, nullptr);
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    const wchar_t* title = argv != nullptr && argc > 1 ? argv[1] : L"Notepad helper";
+    HWND window = CreateWindowExW(0, window_class, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 200,
+                                  nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return 1;
     }

@@ -512,12 +512,14 @@ class WineScenario(ScenarioChecks):
             print(log)  # the ctest backstop looks for the same words
         return self.check(not crashed, "the program did not crash", "Wine reported an unhandled exception")
 
-    def start_application(self, name):
-        """Starts the plain window copied as name; returns once a window of it is in front."""
+    def start_application(self, name, title=None):
+        """Starts the plain window copied as name (titled title when given); returns once a window of it is in
+        front."""
         path = os.path.join(self.apps, name)
         if not os.path.exists(path):
             shutil.copy2(self.app_path, path)
-        process = self._spawn(["wine", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = self._spawn(["wine", path, *([title] if title else [])], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
         if not self.wait_in_front(name):
             raise AssertionError(f"{name} did not come to the front: {self.probe.foreground()}")
         return Application(process, name)

@@ -45,9 +45,15 @@ QString text(const std::optional<std::string>& value) {
 QStringList reported(const QSignalSpy& spy) {
     QStringList names;
     for (const auto& arguments : spy) {
-        names << QString::fromStdString(arguments.at(0).value<ForegroundApp>().names.front());
+        const auto app = arguments.at(0).value<ForegroundApp>();
+        names << (app.desktop ? QString("<desktop>") : QString::fromStdString(app.names.front()));
     }
     return names;
+}
+
+// The title of the window of a report.
+QString reports_title(const QSignalSpy& spy, int report) {
+    return QString::fromStdString(spy.at(report).at(0).value<ForegroundApp>().window.title);
 }
 
 // Runs xdotool and gives its output, or nothing when it failed.
@@ -118,6 +124,9 @@ private Q_SLOTS:
         QVERIFY(start_client("calc", "calc.exe", {"Calculatrice"}));
         QVERIFY(start_client("no pid", "nopid.exe", {"--no-pid", "Sans pid"}));
         QVERIFY(start_client("panel", {}, {"--dock", "Panneau"}));
+        QVERIFY(
+            start_client("writer", "soffice.bin",
+                         {"--class", "libreoffice,libreoffice-writer", "Sans nom 1 – LibreOffice Writer"}));
         QVERIFY(start_client("remote", {}, {"--machine", "elsewhere.invalid", "Distant"}));
         QVERIFY(start_client("plug-in", "script-fu",
                              {"--transient-for", QString::number(client("notepad").window()), "Filtre"}));
@@ -184,7 +193,29 @@ private Q_SLOTS:
         QVERIFY(activate(panel));
         QTRY_COMPARE(xdotool({"getactivewindow"}).value_or(QString()), QString::number(panel));
         QTRY_COMPARE(text(_platform->foreground_window()), QStringLiteral("nothing"));
-        QCOMPARE(text(X11ForegroundPlatform().foreground_window()), QStringLiteral("nothing"));
+        // It is the desktop's own: not a window that cannot be named.
+        QVERIFY(_platform->desktop_in_front(std::nullopt));
+        X11ForegroundPlatform fresh;
+        QCOMPARE(text(fresh.foreground_window()), QStringLiteral("nothing"));
+        QVERIFY(fresh.desktop_in_front(std::nullopt));
+
+        QVERIFY(activate(client("calc").window()));
+        QTRY_COMPARE(text(_platform->foreground_window()), QString::number(client("calc").window()));
+        QVERIFY(!_platform->desktop_in_front(x11(client("calc").window())));
+    }
+
+    // What a window says of itself: its WM_CLASS and its title (_NET_WM_NAME, UTF-8), read again when the
+    // program changes the title.
+    void a_window_says_its_classes_and_title() {
+        const auto writer = x11(client("writer").window());
+        auto identity = _platform->window_identity(writer);
+        QCOMPARE(identity.classes, (std::vector<std::string>{"libreoffice", "libreoffice-writer"}));
+        QCOMPARE(QString::fromStdString(identity.title), QString("Sans nom 1 – LibreOffice Writer"));
+        QVERIFY(xdotool({"set_window", "--name", "b.odt – LibreOffice Writer",
+                         QString::number(client("writer").window())}));
+        QTRY_COMPARE(QString::fromStdString(_platform->window_identity(writer).title),
+                     QString("b.odt – LibreOffice Writer"));
+        QCOMPARE(_platform->window_identity(x11(_own_window->window())).classes, std::vector<std::string>{});
     }
 
     void window_of_another_host_has_no_local_owner() {
@@ -231,22 +262,32 @@ private Q_SLOTS:
         detector.start();
         QCOMPARE(reported(spy), QStringList{"notepad.exe"});
 
+        // Another window of the same program is reported for its title, which may name another module of it
+        // (the shell renders again only for another sheet); the program's own window is never reported.
         QVERIFY(activate(client("notepad again").window()));
         QVERIFY(seen_in_front(x11(client("notepad again").window())));
         QVERIFY(activate(_own_window->window()));
         QVERIFY(seen_in_front(x11(_own_window->window())));
+        QStringList expected{"notepad.exe", "notepad.exe"};
+        QCOMPARE(reported(spy), expected);
+        QCOMPARE(reports_title(spy, 1), QString("Bloc-notes 2"));
+        // A panel in front is the desktop's own.
         QVERIFY(activate(client("panel").window()));
         QVERIFY(seen_in_front(std::nullopt));
-        QCOMPARE(reported(spy), QStringList{"notepad.exe"});
+        expected << "<desktop>";
+        QCOMPARE(reported(spy), expected);
 
         QVERIFY(activate(client("calc").window()));
-        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe"}));
+        expected << "calc.exe";
+        QTRY_COMPARE(reported(spy), expected);
         QVERIFY(activate(client("no pid").window()));
-        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe"}));
+        expected << "nopid.exe";
+        QTRY_COMPARE(reported(spy), expected);
         QVERIFY(activate(client("notepad").window()));
-        QTRY_COMPARE(reported(spy), (QStringList{"notepad.exe", "calc.exe", "nopid.exe", "notepad.exe"}));
+        expected << "notepad.exe";
+        QTRY_COMPARE(reported(spy), expected);
         QVERIFY(seen_in_front(x11(client("notepad").window())));
-        QCOMPARE(spy.count(), 4);
+        QCOMPARE(spy.count(), 6);
         detector.stop();
     }
 

@@ -38,6 +38,7 @@ int usage() {
            "       quorvia-shortcuts new --user NAME...\n"
            "                                       write it into your own shortcut folder and print its "
            "path\n"
+           "                                       (for one shipped NAME: a copy of its shipped file)\n"
            "       quorvia-shortcuts sheet FILE [--platform windows|linux] [--held Ctrl+Maj…]\n"
            "                                       print as JSON the texts the overlay shows for FILE, in "
            "order\n"
@@ -45,13 +46,16 @@ int usage() {
     return usage_status;
 }
 
+// The shortcut files shipped beside this tool.
+std::filesystem::path shipped_folder() {
+    return app_root(own_executable_path().value_or(std::filesystem::path())) / "data" / "shortcuts";
+}
+
 int run_check(const std::vector<std::string>& args) {
     if (args.size() > 1) {
         return usage();
     }
-    const auto dir = args.empty() ? app_root(own_executable_path().value_or(std::filesystem::path())) /
-                                        "data" / "shortcuts"
-                                  : std::filesystem::path(args.front());
+    const auto dir = args.empty() ? shipped_folder() : std::filesystem::path(args.front());
     const auto report = check_shortcut_folder(dir);
     for (const auto& finding : report.findings) {
         std::cout << format_finding(finding) << '\n';
@@ -71,8 +75,19 @@ int run_probe(int argc, char** argv) {
     ActiveAppDetector detector(*platform, *processes);
     QObject::connect(&detector, &ActiveAppDetector::active_process_changed, [](const ForegroundApp& app) {
         // The executable's name first, then the other names it could be found under.
+        if (app.desktop) {
+            std::cout << "[the desktop]" << (app.names.empty() ? "" : "  ");
+        }
         for (std::size_t i = 0; i < app.names.size(); ++i) {
             std::cout << (i == 0 ? "" : "  ") << app.names[i];
+        }
+        // What a file's "windows" entries can match.
+        if (!app.window.classes.empty() || !app.window.title.empty()) {
+            std::cout << "  [window class:";
+            for (const std::string& name : app.window.classes) {
+                std::cout << ' ' << name;
+            }
+            std::cout << "; title: " << app.window.title << ']';
         }
         std::cout << std::endl;
     });
@@ -111,7 +126,9 @@ int run_new(std::vector<std::string> names) {
         return 1;
     }
     std::filesystem::path written;
-    if (const Status status = write_own_starter_file(*location, names, written); !status) {
+    if (const Status status = write_own_starter_file(
+            *location, names, own_file_text(shipped_folder(), names, platform_name()), written);
+        !status) {
         std::cerr << "quorvia-shortcuts new: " << status.error() << '\n';
         return 1;
     }
@@ -159,7 +176,7 @@ int run_sheet(const std::vector<std::string>& args) {
     const auto texts = shown_texts(file, platform, held);
     if (!texts) {
         std::cerr << "quorvia-shortcuts sheet: the overlay shows nothing of " << path_for_display(file)
-                  << ": it cannot be read, is no shortcut file or claims no process name\n";
+                  << ": it cannot be read, is no shortcut file or claims no process name nor desktop\n";
         return 1;
     }
     Json shown = Json::array();

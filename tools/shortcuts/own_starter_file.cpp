@@ -1,11 +1,15 @@
 #include "tools/shortcuts/own_starter_file.h"
 
+#include "core/file_system.h"
+#include "core/sheet_limits.h"
+#include "core/shortcut_file.h"
 #include "core/text.h"
 #include "tools/shortcuts/starter_file.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <algorithm>
 #include <system_error>
 
 namespace quorvia {
@@ -28,8 +32,53 @@ std::optional<std::string> starter_file_name(const std::vector<std::string>& pro
     return stem + ".json";
 }
 
+std::optional<std::string> shipped_file_text(const fs::path& folder, const std::string& name) {
+    const std::string lower = unicode_lower(name);
+    std::optional<std::string> found;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (!has_json_suffix(it->path())) {
+            continue;
+        }
+        FileContent content = read_regular_file(it->path(), kMaxShortcutFileBytes);
+        const auto claims = content.bytes ? shortcut_file_claims(*content.bytes) : std::nullopt;
+        if (!claims || claims->has_windows) {
+            continue;
+        }
+        if (std::any_of(claims->names.begin(), claims->names.end(),
+                        [&](const std::string& claimed) { return unicode_lower(claimed) == lower; })) {
+            found = std::move(content.bytes);
+        }
+    }
+    return found;
+}
+
+std::string own_file_text(const fs::path& shipped_folder, const std::vector<std::string>& process_names,
+                          std::string_view platform) {
+    std::optional<std::string> text;
+    if (process_names.size() == 1) {
+        text = shipped_file_text(shipped_folder, process_names.front());
+    }
+    if (!text) {
+        text = starter_file(process_names);
+    }
+    if (platform != "windows") {
+        return *text;
+    }
+    std::string crlf;
+    crlf.reserve(text->size() + text->size() / 16);
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        if ((*text)[i] == '\n' && (i == 0 || (*text)[i - 1] != '\r')) {
+            crlf += '\r';
+        }
+        crlf += (*text)[i];
+    }
+    return crlf;
+}
+
 Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
-                              fs::path& written) {
+                              const std::string& text, fs::path& written) {
     const auto name = starter_file_name(process_names);
     if (!name) {
         return Status::failure("'" + process_names.front() + "' cannot name a file");
@@ -52,8 +101,8 @@ Status write_own_starter_file(const SettingsLocation& location, const std::vecto
                                               : file.errorString().toStdString()) +
                                ": nothing written");
     }
-    const QByteArray text = QByteArray::fromStdString(starter_file(process_names));
-    if (file.write(text) != text.size() || !file.flush()) {
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const std::string why = file.errorString().toStdString();
         file.remove();
         return Status::failure("cannot write " + path_for_display(written) + ": " + why);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -72,7 +73,11 @@ private:
     TextPosition _position(const std::string& pointer) const;
     void _check_members(const Json& object, const std::string& pointer,
                         std::initializer_list<std::string_view> known);
+    void _check_claims(const Json& entry);
     void _check_process_names(const Json& entry);
+    void _check_desktop(const Json& desktop);
+    void _check_windows(const Json& entry);
+    void _check_window(const Json& window, const std::string& pointer);
     void _check_source(const Json& entry);
     void _check_source_text(const Json& source, std::string_view key);
     void _check_source_checked(const Json& source);
@@ -97,7 +102,9 @@ private:
 void ShortcutFileWalk::run() {
     if (_bytes.starts_with("\xEF\xBB\xBF")) {
         _add(FindingKind::byte_order_mark, {1, 1},
-             "the file begins with a byte-order mark: the catalogue skips it; save it as UTF-8 without BOM");
+             "the file begins with a byte-order mark: the catalogue reads it only in the user's own folder "
+             "and skips "
+             "it in the shipped one; save it as UTF-8 without BOM");
         return;
     }
     if (const auto bad = first_invalid_utf8(_bytes)) {
@@ -133,9 +140,10 @@ void ShortcutFileWalk::run() {
              "member " + in_quotes(repeated.name) +
                  " is given twice in this object: only the last one counts");
     }
-    _check_members(*entry, "", {"app_name", "process_names", "source", "shortcuts", "$schema"});
+    _check_members(*entry, "",
+                   {"app_name", "process_names", "windows", "desktop", "source", "shortcuts", "$schema"});
     _check_text(*entry, "", app_name_field, true);
-    _check_process_names(*entry);
+    _check_claims(*entry);
     _check_source(*entry);
     _check_shortcuts(*entry);
 }
@@ -163,11 +171,105 @@ void ShortcutFileWalk::_check_members(const Json& object, const std::string& poi
     }
 }
 
+// A file is for processes (and maybe some of their windows) or it is a desktop's own sheet.
+void ShortcutFileWalk::_check_claims(const Json& entry) {
+    const Json* desktop = json_member(entry, "desktop");
+    if (!desktop) {
+        _check_process_names(entry);
+        _check_windows(entry);
+        return;
+    }
+    if (json_member(entry, "process_names")) {
+        _add_at(FindingKind::desktop, "/desktop",
+                "'desktop' and 'process_names' are both given: a desktop's own sheet claims no process, so "
+                "the catalogue takes the file for its processes only");
+        _check_process_names(entry);
+        _check_windows(entry);
+        return;
+    }
+    _check_desktop(*desktop);
+    if (json_member(entry, "windows")) {
+        _add_at(
+            FindingKind::windows, "/windows",
+            "'windows' chooses among the windows of the file's processes: a desktop's own sheet has none");
+    }
+}
+
+void ShortcutFileWalk::_check_desktop(const Json& desktop) {
+    constexpr std::array<std::string_view, 5> desktops{"windows", "gnome", "kde", "xfce", "sway"};
+    const bool known = is_text(desktop) && std::find(desktops.begin(), desktops.end(),
+                                                     desktop.get_ref<const std::string&>()) != desktops.end();
+    if (!known) {
+        _add_at(FindingKind::desktop, "/desktop",
+                (is_text(desktop) ? in_quotes(desktop.get_ref<const std::string&>()) : type_name(desktop)) +
+                    " is no desktop the program knows: write \"windows\", \"gnome\", \"kde\", \"xfce\" or "
+                    "\"sway\", in lower case");
+        return;
+    }
+    _out.desktop = desktop.get_ref<const std::string&>();
+    _out.desktop_position = _position("/desktop");
+}
+
+void ShortcutFileWalk::_check_windows(const Json& entry) {
+    const Json* windows = json_member(entry, "windows");
+    if (!windows) {
+        return;
+    }
+    _out.limited_to_windows = true;
+    if (!windows->is_array() || windows->empty()) {
+        _add_at(
+            FindingKind::windows, "/windows",
+            "'windows' is " + (windows->is_array() ? std::string("empty") : type_name(*windows)) +
+                ", not a list of windows such as {\"class\": \"libreoffice-writer\"}: the file is shown for "
+                "no window");
+        return;
+    }
+    for (std::size_t i = 0; i < windows->size(); ++i) {
+        _check_window((*windows)[i], json_pointer_child("/windows", i));
+    }
+    std::sort(_out.windows.begin(), _out.windows.end());
+}
+
+void ShortcutFileWalk::_check_window(const Json& window, const std::string& pointer) {
+    if (!window.is_object()) {
+        _add_at(FindingKind::windows, pointer,
+                "this window is " + type_name(window) + ", not an object: it matches no window");
+        return;
+    }
+    _check_members(window, pointer, {"class", "title_ends_with"});
+    std::string matched;
+    bool usable = true;
+    for (const std::string_view key : {std::string_view("class"), std::string_view("title_ends_with")}) {
+        const Json* value = json_member(window, key);
+        if (!value) {
+            continue;
+        }
+        if (!is_text(*value) || value->get_ref<const std::string&>().empty()) {
+            _add_at(FindingKind::windows, json_pointer_child(pointer, key),
+                    in_quotes(key) + " is " + (is_text(*value) ? std::string("empty") : type_name(*value)) +
+                        ", not a text: this window matches none");
+            usable = false;
+            continue;
+        }
+        const auto& text = value->get_ref<const std::string&>();
+        matched += std::string(key) + '=' + (key == "class" ? unicode_lower(text) : text) + '\n';
+    }
+    if (usable && matched.empty()) {
+        _add_at(FindingKind::windows, pointer,
+                "this window gives neither 'class' nor 'title_ends_with': it matches no window");
+        return;
+    }
+    if (usable) {
+        _out.windows.push_back(matched);
+    }
+}
+
 void ShortcutFileWalk::_check_process_names(const Json& entry) {
     const Json* names = json_member(entry, "process_names");
     const std::string pointer = "/process_names";
     if (!names) {
-        _add_at(FindingKind::no_process_names, "", "no 'process_names': the file is never shown");
+        _add_at(FindingKind::no_process_names, "",
+                "neither 'process_names' nor 'desktop': the file is never shown");
         return;
     }
     if (!names->is_array()) {

@@ -20,6 +20,14 @@ struct ClaimedProcessName {
 struct CheckedShortcutFile {
     bool loaded = false;
     std::vector<ClaimedProcessName> names;
+    // The windows its "windows" entries match, each as one text (its class lower-cased, its title's end),
+    // sorted: files that claim a name for the same windows compete for them.
+    std::vector<std::string> windows;
+    // Whether it has a "windows" member at all: then it is shown for those windows only, or for none.
+    bool limited_to_windows = false;
+    // The desktop whose own sheet it is, and where the file names it; empty for a file of processes.
+    std::string desktop;
+    TextPosition desktop_position;
     std::vector<ShortcutFinding> findings;
 };
 

@@ -42,6 +42,10 @@ std::string_view finding_kind_name(FindingKind kind) {
         return "shared-process-name";
     case FindingKind::repeated_process_name:
         return "repeated-process-name";
+    case FindingKind::desktop:
+        return "desktop";
+    case FindingKind::windows:
+        return "windows";
     case FindingKind::source:
         return "source";
     case FindingKind::unchecked_source:

@@ -21,6 +21,8 @@ enum class FindingKind {
     spaced_process_name,   // registered with white space around it, so no process matches it
     shared_process_name,   // claimed by more than one file: the listing order decides
     repeated_process_name, // listed twice in one file (warning)
+    desktop,               // a desktop that is no known one, or given with process names
+    windows,               // windows that match no window
     source,                // source missing or malformed
     unchecked_source,      // source says nothing of what was checked (warning)
     placeholder,           // a placeholder of a starter file left in place

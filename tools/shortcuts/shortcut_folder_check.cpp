@@ -83,7 +83,8 @@ ShortcutCheckReport check_shortcut_folder(const std::filesystem::path& dir) {
         std::string file;
         ClaimedProcessName name;
     };
-    std::map<std::string, std::vector<Claim>> claims;
+    // By name and the windows claimed for it: files for other windows of one process do not compete.
+    std::map<std::pair<std::string, std::vector<std::string>>, std::vector<Claim>> claims;
     for (const auto& path : files) {
         ++report.files_checked;
         const std::string label = path_for_display(path);
@@ -94,13 +95,21 @@ ShortcutCheckReport check_shortcut_folder(const std::filesystem::path& dir) {
             continue;
         }
         auto checked = check_shortcut_file(label, std::string_view(*bytes));
+        // A file limited to windows it does not describe claims nothing (the checker said why).
         for (auto& name : checked.names) {
-            claims[name.lower].push_back({label, name});
+            if (!checked.limited_to_windows || !checked.windows.empty()) {
+                claims[{name.lower, checked.windows}].push_back({label, name});
+            }
+        }
+        if (!checked.desktop.empty()) {
+            // A desktop is claimed as a name no process has.
+            claims[{"\n" + checked.desktop, {}}].push_back(
+                {label, {checked.desktop, "desktop " + checked.desktop, checked.desktop_position}});
         }
         std::move(checked.findings.begin(), checked.findings.end(), std::back_inserter(report.findings));
     }
 
-    for (const auto& [lower, claimants] : claims) {
+    for (const auto& [claimed, claimants] : claims) {
         if (claimants.size() < 2) {
             continue;
         }
@@ -111,10 +120,13 @@ ShortcutCheckReport check_shortcut_folder(const std::filesystem::path& dir) {
                     others += (others.empty() ? "" : ", ") + file_name(other.file);
                 }
             }
+            const std::string what = claimed.first.starts_with('\n')
+                                         ? claim.name.written
+                                         : "process name '" + claim.name.written + "'" +
+                                               (claimed.second.empty() ? "" : " for the same windows");
             report.findings.push_back({FindingKind::shared_process_name, claim.file, claim.name.position.line,
                                        claim.name.position.column,
-                                       "process name '" + claim.name.written + "' is also claimed by " +
-                                           others +
+                                       what + " is also claimed by " + others +
                                            ": which file wins depends on the order of the folder listing"});
         }
     }

@@ -22,6 +22,10 @@ std::optional<std::vector<QString>> shown_texts(const std::filesystem::path& fil
             break;
         }
     }
+    // A desktop's own sheet claims no process name.
+    if (!sheet && !read->claims().desktop.empty()) {
+        sheet = read->sheet(platform, {}, read->claims().desktop);
+    }
     if (!sheet) {
         return std::nullopt;
     }

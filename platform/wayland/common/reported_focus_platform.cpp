@@ -69,6 +69,29 @@ std::vector<std::string> ReportedFocusPlatform::window_application_names(WindowI
     return _names;
 }
 
+WindowIdentity ReportedFocusPlatform::window_identity(WindowId window) {
+    if (!is_report(window)) {
+        return _x11->window_identity(window);
+    }
+    if (!_is_reported(window)) {
+        return {};
+    }
+    const auto& reported = *_compositor->reported();
+    WindowIdentity identity;
+    if (!reported.app_id.empty()) {
+        identity.classes.push_back(reported.app_id);
+    }
+    identity.title = reported.title;
+    return identity;
+}
+
+bool ReportedFocusPlatform::desktop_in_front(std::optional<WindowId> front) {
+    if (_compositor->x11_only()) {
+        return _x11->desktop_in_front(front);
+    }
+    return !front && !_compositor->reported();
+}
+
 void ReportedFocusPlatform::watch_changes(std::function<void()> changed) {
     // The X server's own notices, for what is followed there.
     _x11->watch_changes(changed);

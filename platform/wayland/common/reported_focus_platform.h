@@ -28,6 +28,11 @@ public:
     std::optional<ProcessId> window_process_id(WindowId window) override;
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
+    // A report's app_id as its class, and its title where the compositor gives one.
+    WindowIdentity window_identity(WindowId window) override;
+    // The compositor reports no focused window (the desktop, a panel, an empty workspace); while its
+    // reports are set aside, what the X11 desktop says.
+    bool desktop_in_front(std::optional<WindowId> front) override;
     void watch_changes(std::function<void()> changed) override;
 
 private:

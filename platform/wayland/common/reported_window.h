@@ -15,6 +15,8 @@ struct ReportedWindow {
     std::optional<std::int64_t> pid;
     // The Wayland app_id, or the X11 class of an Xwayland window; empty when the client set none.
     std::string app_id;
+    // The window's title, where the compositor tells it (sway, Hyprland); empty otherwise.
+    std::string title;
 
     bool operator==(const ReportedWindow&) const = default;
 };

@@ -113,6 +113,7 @@ bool HyprlandForegroundPlatform::_take_active_window(std::string_view answer) {
     if (reported.app_id.empty()) {
         reported.app_id = json_text(window, "initialClass");
     }
+    reported.title = json_text(window, "title");
     report(reported);
     return true;
 }

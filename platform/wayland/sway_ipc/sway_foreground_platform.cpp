@@ -63,6 +63,7 @@ std::optional<ReportedWindow> window_of(const Json* node) {
         window.pid = pid;
     }
     window.app_id = app_id;
+    window.title = json_text(*node, "name");
     return window;
 }
 
@@ -154,7 +155,15 @@ bool SwayForegroundPlatform::_on_event(std::uint32_t type, std::string_view payl
             report(window_of(json_member(event, "container")));
             return true;
         }
-        if (change == "title" || change == "mark" || change == "urgent") {
+        if (change == "title") {
+            // The title of the focused window may name another module of its program.
+            const Json* container = json_member(event, "container");
+            if (container && json_true(*container, "focused")) {
+                report(window_of(container));
+            }
+            return true;
+        }
+        if (change == "mark" || change == "urgent") {
             return true;
         }
     } else if (type != I3IpcSocket::workspace_event) {

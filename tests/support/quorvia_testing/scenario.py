@@ -277,9 +277,10 @@ class Scenario(ScenarioChecks):
         program that starts with the overlay hidden (overlay_shown false), until its tray icon is embedded."""
         return self._start(self.program_path, args, {}, overlay_shown=overlay_shown)
 
-    def start_program_at(self, path, *args):
-        """Starts another copy of the program (an install elsewhere), like start_program."""
-        return self._start(path, args, {})
+    def start_program_at(self, path, *args, **variables):
+        """Starts another copy of the program (an install elsewhere), like start_program, with some variables
+        of its environment replaced, or removed when None."""
+        return self._start(path, args, variables)
 
     def start_program_env(self, *args, cwd=None, **variables):
         """Starts the program with some variables of its environment replaced, or removed when None, and in
@@ -388,6 +389,16 @@ class Scenario(ScenarioChecks):
         with open(path, "w", encoding="utf-8") as out:
             json.dump(entry, out, ensure_ascii=False)
         return self.sheet_labels(path)
+
+
+def copy_root(source_program, target_folder):
+    """A copy of the program with its resources, as an install in another folder."""
+    source = os.path.dirname(source_program)
+    os.makedirs(target_folder)
+    shutil.copy2(source_program, target_folder)
+    for part in ("ui", "data"):
+        shutil.copytree(os.path.join(source, part), os.path.join(target_folder, part), symlinks=True)
+    return os.path.join(target_folder, os.path.basename(source_program))
 
 
 def settings_bytes(theme, position, launch_at_startup, overlay_display="always"):

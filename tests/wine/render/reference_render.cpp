@@ -2,10 +2,12 @@
 // Renders the program's own windows, with the Windows Qt, the windows platform plugin and the fonts of
 // the Wine prefix it runs in, in the states the end-to-end tests meet them: the overlay as it opens, with
 // the waiting message, with the entries of notepad.exe and Code.exe and with notepad.exe's narrowed by a held
-// Ctrl, and the settings window with its box ticked and cleared, each in both themes. Writes OUT_DIR/NAME.ppm (the pixels) and OUT_DIR/NAME.json (every
-// visible text widget in reading order: its kind, its text, its rectangle in the window and the part of
-// it that is not scrolled out of view). The tests compare what is on the screen with these pixels, and
-// read the texts here, since Wine 8 lets no screen reader into a Qt program (see tests/wine/README.md).
+// Ctrl, with those of LibreOffice's Writer and Calc from the scenarios' own files (tests/wine/fixtures),
+// and the settings window with its box ticked and cleared, each in both themes. Writes OUT_DIR/NAME.ppm (the
+// pixels) and OUT_DIR/NAME.json (every visible text widget in reading order: its kind, its text, its
+// rectangle in the window and the part of it that is not scrolled out of view). The tests compare what is on
+// the screen with these pixels, and read the texts here, since Wine 8 lets no screen reader into a Qt program
+// (see tests/wine/README.md).
 #include "core/config_manager.h"
 #include "core/modifier_narrowing.h"
 #include "core/settings.h"
@@ -187,6 +189,19 @@ int render_all(const std::filesystem::path& root, const QDir& out, const QTempor
                                held_title_note(held), nothing_made_with(held));
                 ok = save(overlay, out, rendering + "-held-" + modifier_names(held)) && ok;
             }
+        }
+        // The scenario's own files for the modules of one program, chosen by the end of the window's title.
+        const ShortcutsLoader modules({root / "scenario-shortcuts"}, platform_name());
+        for (const char* module : {"Writer", "Calc"}) {
+            const WindowIdentity window{{"SALFRAME"}, std::string("Sans nom 1 - LibreOffice ") + module};
+            const auto entry = modules.get_shortcuts("soffice.exe", window);
+            if (!entry) {
+                std::fprintf(stderr, "quorvia_wine_render: no entry for LibreOffice %s\n", module);
+                return 1;
+            }
+            overlay.update_shortcuts(*entry);
+            ok = save(overlay, out, "overlay-" + prefix + "-libreoffice-" + QString::fromUtf8(module).toLower()) &&
+                 ok;
         }
         overlay.hide();
 

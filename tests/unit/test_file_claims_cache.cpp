@@ -40,7 +40,7 @@ qint64 bytes_read_so_far() {
 
 // A start of the program: the shortcut folder `dir`, its names kept in `cache`.
 ShortcutsLoader start(const QTemporaryDir& dir, const QString& cache) {
-    return ShortcutsLoader({dir.filePath("shortcuts").toStdString()}, "windows", cache.toStdString());
+    return ShortcutsLoader({dir.filePath("shortcuts").toStdString()}, "windows", {}, cache.toStdString());
 }
 
 bool shows(const ShortcutsLoader& catalogue, const char* name) {
@@ -49,7 +49,7 @@ bool shows(const ShortcutsLoader& catalogue, const char* name) {
 
 } // namespace
 
-class ClaimedNamesCacheTest : public QObject {
+class FileClaimsCacheTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -64,7 +64,7 @@ private Q_SLOTS:
             write_file(path, entry("app-" + QByteArray::number(i), padding));
             age(path);
         }
-        const QString cache = dir.filePath("cache/claimed-names.json");
+        const QString cache = dir.filePath("cache/file-claims.json");
         { const ShortcutsLoader first = start(dir, cache); }
         QVERIFY(QFile::exists(cache));
         const qint64 before = bytes_read_so_far();
@@ -75,6 +75,36 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i) {
             QVERIFY(shows(second, ("app-" + std::to_string(i)).c_str()));
         }
+    }
+
+    // A module of a program and a desktop's own sheet are known from the cache as they were from the files.
+    void what_files_claim_besides_names_is_kept() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        const QString common = dir.filePath("shortcuts/office.json");
+        const QString writer = dir.filePath("shortcuts/office-writer.json");
+        const QString desktop = dir.filePath("shortcuts/desktop-sway.json");
+        write_file(common, R"({"app_name": "Office", "process_names": ["soffice.bin"]})");
+        write_file(writer, R"({"app_name": "Writer", "process_names": ["soffice.bin"],
+                               "windows": [{"class": "Office-Writer"}, {"title_ends_with": " - Writer"}]})");
+        write_file(desktop, R"({"app_name": "sway", "desktop": "sway"})");
+        for (const QString& path : {common, writer, desktop}) {
+            age(path);
+        }
+        const QString cache = dir.filePath("cache/file-claims.json");
+        { const ShortcutsLoader first = start(dir, cache); }
+        QVERIFY(file_bytes(cache).contains(R"("desktop":"sway")"));
+        const ShortcutsLoader second = start(dir, cache);
+        const auto title = [&](const WindowIdentity& window) {
+            const auto sheet = second.get_shortcuts("soffice.bin", window);
+            return sheet ? sheet->title : QString("<none>");
+        };
+        QCOMPARE(title(WindowIdentity{{"office-writer"}, "Lettre"}), QString("Writer"));
+        QCOMPARE(title(WindowIdentity{{"soffice"}, "Lettre - Writer"}), QString("Writer"));
+        QCOMPARE(title(WindowIdentity{{"soffice"}, "Classeur - Calc"}), QString("Office"));
+        const auto own = second.desktop_shortcuts("sway");
+        QVERIFY(own);
+        QCOMPARE(own->title, QString("sway"));
     }
 
     // What the cache says counts only for the very version of a file it was written for, and only in its
@@ -98,7 +128,7 @@ private Q_SLOTS:
         const QString file = dir.filePath("shortcuts/app.json");
         write_file(file, entry("before"));
         age(file);
-        const QString cache = dir.filePath("cache/claimed-names.json");
+        const QString cache = dir.filePath("cache/file-claims.json");
         { const ShortcutsLoader first = start(dir, cache); }
         QByteArray kept = file_bytes(cache);
         QVERIFY(kept.contains(R"("before")"));
@@ -127,7 +157,7 @@ private Q_SLOTS:
         write_file(dir.filePath("shortcuts/fresh.json"), entry("fresh"));
         write_file(dir.filePath("shortcuts/gone.json"), entry("gone"));
         age(dir.filePath("shortcuts/gone.json"));
-        const QString cache = dir.filePath("cache/claimed-names.json");
+        const QString cache = dir.filePath("cache/file-claims.json");
         ShortcutsLoader catalogue = start(dir, cache);
         QVERIFY(shows(catalogue, "fresh"));
         QByteArray kept = file_bytes(cache);
@@ -148,11 +178,11 @@ private Q_SLOTS:
         write_file(dir.filePath("shortcuts/app.json"), entry("app"));
         age(dir.filePath("shortcuts/app.json"));
         write_file(dir.filePath("cache"), "a file where the folder should be");
-        const ShortcutsLoader catalogue = start(dir, dir.filePath("cache/claimed-names.json"));
+        const ShortcutsLoader catalogue = start(dir, dir.filePath("cache/file-claims.json"));
         QVERIFY(shows(catalogue, "app"));
         QCOMPARE(file_bytes(dir.filePath("cache")), QByteArray("a file where the folder should be"));
     }
 };
 
-QTEST_GUILESS_MAIN(ClaimedNamesCacheTest)
-#include "test_claimed_names_cache.moc"
+QTEST_GUILESS_MAIN(FileClaimsCacheTest)
+#include "test_file_claims_cache.moc"
