@@ -77,10 +77,12 @@ QStringList printed_texts(const Run& run) {
 QStringList overlay_texts_of(OverlayWindow& overlay, const QString& file, const std::string& platform,
                              ModifierSet held = {}) {
     const auto read = ShortcutFile::read(file.toStdString());
-    if (!read || read->names().empty()) {
+    if (!read || (read->names().empty() && read->claims().desktop.empty())) {
         return {"<no shortcut file>"};
     }
-    const auto sheet = read->sheet(platform, unicode_lower(read->names().front()));
+    // A desktop's own sheet claims no process name.
+    const auto sheet = read->names().empty() ? read->sheet(platform, "", read->claims().desktop)
+                                             : read->sheet(platform, unicode_lower(read->names().front()));
     if (!sheet) {
         return {"<no sheet>"};
     }
