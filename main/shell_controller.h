@@ -7,6 +7,7 @@
 #include "core/modifier_hold.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_display.h"
+#include "core/overlay_handling.h"
 #include "core/process_platform.h"
 #include "core/settings.h"
 #include "core/shortcut_folders_watcher.h"
@@ -45,6 +46,7 @@ struct ShellServices {
     StartupManager::ExecutableSource executable; // the file a login entry starts
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
+    OverlayHandling overlay_handling = OverlayHandling::window_manager; // who places and raises the overlay
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.

@@ -183,6 +183,54 @@ class Sway(Compositor):
         self.session.run(command)
         return started
 
+    # The user's mouse and keyboard, through sway's own seat. A headless sway has no input device: a virtual
+    # pointer gives its seat one, so that what sway's seat commands do reaches the programs.
+    _pointer = None
+
+    def pointer_to(self, x, y):
+        if self._pointer is None:
+            from wayland_input import VirtualPointer
+            self._pointer = VirtualPointer(self.session.runtime, self.client_env["WAYLAND_DISPLAY"])
+        self._ipc(0, f"seat seat0 cursor set {x} {y}".encode())
+
+    def pointer_by(self, dx, dy):
+        self._ipc(0, f"seat seat0 cursor move {dx} {dy}".encode())
+
+    def button(self, pressed, button="button1"):
+        self._ipc(0, f"seat seat0 cursor {'press' if pressed else 'release'} {button}".encode())
+
+    def scroll_down(self):
+        self.button(True, "button5")
+        self.button(False, "button5")
+
+    def type_line(self, text):
+        # A new virtual keyboard's first key can be lost while its keymap reaches the program: Escape goes first.
+        self.session.run(["wtype", "-k", "Escape", text, "-k", "Return"])
+
+    def screenshot(self):
+        from quorvia_testing.screenshot import Screenshot
+        data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.session.environment(), capture_output=True,
+                              check=True, timeout=20).stdout
+        return Screenshot.from_ppm(data)
+
+    def work_area(self):
+        output = [output for output in self._ipc(3) if output.get("active")][0]
+        rect = output["rect"]
+        return rect["x"], rect["y"], rect["width"], rect["height"]
+
+    def focused_pid(self):
+        nodes = [self._ipc(4)]
+        while nodes:
+            node = nodes.pop()
+            if node.get("focused"):
+                return node.get("pid")
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None
+
+    def stop(self):
+        if self._pointer is not None:
+            self._pointer.close()
+
     def shown(self, app):
         # sway puts a window in its tree when it maps it, with its first buffer.
         nodes = [self._ipc(4)]
