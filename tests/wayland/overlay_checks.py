@@ -35,12 +35,45 @@ def panel_at(compositor):
     return bounds[0] - 1, bounds[1] - 1
 
 
-def check_overlay_keeps_out_of_the_way(suite):
+def check_overlay_keeps_out_of_the_way(suite, when=""):
+    """when: what the desktop is like this time, added to the name of each check."""
     c = suite.compositor
+
+    def check(ok, what, detail=""):
+        return suite.check(ok, what + when, detail)
+
+    def check_equal(actual, expected, what):
+        return suite.check_equal(actual, expected, what + when)
+
     session = suite.session
     typed = os.path.join(session.root, "typed.txt")
-    terminal = session.spawn("foot-cat", ["foot", "-o", "colors.background=f4f4f4", "sh", "-c", f"cat > {typed}"])
-    if not suite.check(_until(lambda: c.focused_pid() == terminal.pid), "foot, a native program, is in front"):
+    if os.path.exists(typed):
+        os.remove(typed)
+    shell = os.path.join(session.root, "cat-into-file")
+    with open(shell, "w") as out:
+        out.write(f"#!/bin/sh\nexec cat > {typed}\n")
+    os.chmod(shell, 0o755)
+    terminal = session.spawn("terminal-cat", ["weston-terminal", f"--shell={shell}"], extra={"DISPLAY": ""})
+    window = type("Window", (), {"pid": terminal.pid, "title": ""})
+
+    def in_front():
+        # Some compositors give a new window the focus only once it is drawn, others never: it is asked for.
+        if not c.has_focus(terminal.pid):
+            c.activate(window)
+        return c.has_focus(terminal.pid)
+    if not check(_until(in_front, 60), "a native terminal is in front"):
+        session.end(terminal)
+        return
+    def read_typed():
+        return open(typed, encoding="utf-8").read() if os.path.exists(typed) else ""
+
+    # A new virtual keyboard can lose its first keys while the compositor and the program settle its keymap:
+    # typed again until a line arrives whole.
+    def line_arrives():
+        c.type_line("pret")
+        return _until(lambda: "pret\n" in read_typed(), 3)
+    if not check(_until(line_arrives, 30), "what is typed reaches the terminal", f"typed {read_typed()!r}"):
+        session.end(terminal)
         return
     settings = os.path.join(session.env["APPDATA"], "Quorvia", "config.json")
     if os.path.exists(settings):
@@ -50,15 +83,14 @@ def check_overlay_keeps_out_of_the_way(suite):
     expected = (left + width - SIZE[0] - 20, top + height - SIZE[1] - 60)
     _until(lambda: panel_at(c) == expected)
     place = panel_at(c)
-    suite.check_equal(place, expected, "the overlay opens at the bottom right of the work area, drawn "
+    check_equal(place, expected, "the overlay opens at the bottom right of the work area, drawn "
                       "above the program in front")
 
     def keys_reach_terminal(word, what):
         c.type_line(word)
-        arrived = _until(lambda: os.path.exists(typed) and f"{word}\n" in open(typed, encoding="utf-8").read())
-        suite.check(arrived and c.focused_pid() == terminal.pid, what,
-                    f"typed {open(typed, encoding='utf-8').read() if os.path.exists(typed) else None!r}, "
-                    f"focused pid {c.focused_pid()} (foot {terminal.pid})")
+        arrived = _until(lambda: f"{word}\n" in read_typed())
+        focused = c.has_focus(terminal.pid)
+        check(arrived and focused, what, f"typed {read_typed()!r}, the terminal has the focus: {focused}")
 
     x, y = place or expected
     c.pointer_to(x + SIZE[0] // 2, y + SIZE[1] // 2)
@@ -77,7 +109,7 @@ def check_overlay_keeps_out_of_the_way(suite):
         _until(lambda: panel_at(c) == at)
     c.button(False)
     moved = (x + DRAG[0], y + DRAG[1])
-    suite.check_equal(panel_at(c), moved, "a drag from the title moves the overlay by the mouse's way")
+    check_equal(panel_at(c), moved, "a drag from the title moves the overlay by the mouse's way")
 
     def stored():
         try:
@@ -86,12 +118,12 @@ def check_overlay_keeps_out_of_the_way(suite):
         except (OSError, ValueError):
             return None
     _until(lambda: stored() == {"x": moved[0], "y": moved[1]})
-    suite.check_equal(stored(), {"x": moved[0], "y": moved[1]}, "and its place is stored")
+    check_equal(stored(), {"x": moved[0], "y": moved[1]}, "and its place is stored")
     keys_reach_terminal("apres", "after the drag, what is typed still reaches the program in front")
     session.end(program)
     _until(lambda: panel_at(c) is None)
     program, _ = suite.start_program("program-overlay-again")
     _until(lambda: panel_at(c) == moved)
-    suite.check_equal(panel_at(c), moved, "the next start opens the overlay where it was dragged")
+    check_equal(panel_at(c), moved, "the next start opens the overlay where it was dragged")
     session.end(program)
     session.end(terminal)

@@ -54,7 +54,7 @@ def arguments():
 # The root part: a user, a private folder, and the suite run again as that user.
 def tools_for(compositor):
     common = ["dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "weston-terminal", "setpriv"]
-    return common + {"sway": ["sway", "Xwayland", "wtype", "grim", "foot"], "kwin": ["kwin_wayland", "Xwayland"],
+    return common + {"sway": ["sway", "Xwayland", "wtype", "grim"], "kwin": ["kwin_wayland", "Xwayland"],
                      "gnome_shell": ["gnome-shell", "Xwayland", "gsettings"],
                      "hyprland": ["Xvfb", "openbox", "xdotool"]}[compositor]
 
@@ -535,6 +535,8 @@ class Suite:
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
         restarts: the back-end loads its script again; and it takes its script back when it quits. KWin offers
         no way to see the modifiers held, which the route says."""
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self)
         self.check_modifiers_unseen("Sous KDE Plasma en Wayland, Quorvia ne voit pas les touches de modification : "
                                     "KWin n'offre aucun moyen de les suivre.", "on KWin the modifiers are not seen, "
                                     "and the route says why")
@@ -571,6 +573,8 @@ class Suite:
         """The modifiers held, as the extension reads them while its option is on (its default); then, without
         the extension, only X11 programs are followed, and the program says so once."""
         c = self.compositor
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self)
         modifiers = self.start_modifier_probe("modifier-probe")
         line = modifiers.wait(lambda line: "sees" in line)
         self.check_equal((line or {}).get("route"), "gnome-shell", "the extension's route is chosen")
@@ -610,6 +614,8 @@ class Suite:
             lines = [line for line in output.read().splitlines() if "ne peut suivre que les programmes X11" in line]
         self.check(len(lines) == 1, "the program says once on standard error that it follows only X11 programs",
                    f"lines {lines!r}")
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self, " (without the extension)")
 
     def after_hyprland(self, probe, terminal, notepad):
         """A Wayland session that offers none of the back-ends keeps to X11, as before."""

@@ -86,3 +86,45 @@ class VirtualPointer:
 
     def close(self):
         self.client.close()
+
+
+class FakeInput:
+    """KWin's fake input device (org_kde_kwin_fake_input): pointer, wheel and keys that KWin handles as those of
+    a device of its own. KWin offers it only to programs it trusts; the test session's KWin is started with
+    its permission checks off."""
+
+    BUTTON_LEFT = 0x110
+
+    def __init__(self, runtime_dir, display):
+        self.client = WaylandClient(runtime_dir, display)
+        self.device = self.client.bind("org_kde_kwin_fake_input", 4)
+        self.client._send(self.device, 0, WaylandClient.string("Quorvia tests") + WaylandClient.string("tests"))
+        self.client.roundtrip()
+
+    @staticmethod
+    def _fixed(value):
+        return struct.pack("=i", int(round(value * 256)))
+
+    def move_to(self, x, y):
+        self.client._send(self.device, 9, self._fixed(x) + self._fixed(y))  # pointer_motion_absolute
+        self.client.roundtrip()
+
+    def button(self, pressed, button=BUTTON_LEFT):
+        self.client._send(self.device, 2, struct.pack("=II", button, 1 if pressed else 0))
+        self.client.roundtrip()
+
+    def scroll(self, value):
+        self.client._send(self.device, 3, struct.pack("=I", 0) + self._fixed(value))  # vertical axis
+        self.client.roundtrip()
+
+    def key(self, code, pressed):
+        self.client._send(self.device, 10, struct.pack("=II", code, 1 if pressed else 0))  # keyboard_key
+        self.client.roundtrip()
+
+    def close(self):
+        self.client.close()
+
+
+# Linux key codes of the keys the tests type, on a US keyboard.
+KEY_CODES = dict(zip("qwertyuiop", range(16, 26))) | dict(zip("asdfghjkl", range(30, 39))) | \
+    dict(zip("zxcvbnm", range(44, 51))) | {"\n": 28}
