@@ -21,6 +21,7 @@ set(QUORVIA_LAYER_core
     core/modifier_hold.cpp core/modifier_hold.h
     core/modifier_narrowing.cpp core/modifier_narrowing.h
     core/overlay_display.cpp core/overlay_display.h
+    core/overlay_handling.h
     core/foreground_platform_forwarder.h
     core/global_shortcut.h
     core/json_document.cpp core/json_document.h
@@ -80,6 +81,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_modifier_choice.cpp platform/wayland/session_modifier_choice.h
     platform/wayland/session_modifier_watch.cpp platform/wayland/session_modifier_watch.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
+    platform/wayland/overlay_handling_choice.cpp platform/wayland/overlay_handling_choice.h
     platform/linux/proc_process_platform.cpp platform/linux/proc_process_platform.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
     platform/linux/instance_folder.cpp platform/linux/instance_folder.h

@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
-                                    hold_timer, claims_cache_file()});
+                                    hold_timer, quorvia::overlay_handling(), claims_cache_file()});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

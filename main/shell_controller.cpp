@@ -62,7 +62,8 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     _modifiers_seen = _services.modifiers.sees_modifiers();
     _overlay = std::make_unique<OverlayWindow>(nullptr, _settings->get(setting::window_position),
                                                _shows_while_held() ? OverlayWindow::Start::hidden
-                                                                   : OverlayWindow::Start::shown);
+                                                                   : OverlayWindow::Start::shown,
+                                               _services.overlay_handling);
     _overlay->apply_theme(qss);
 
     _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);

@@ -7,6 +7,7 @@
 #include "core/modifier_hold.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_display.h"
+#include "core/overlay_handling.h"
 #include "core/process_platform.h"
 #include "core/settings.h"
 #include "core/shortcut_folders_watcher.h"
@@ -46,7 +47,8 @@ struct ShellServices {
     StartupManager::ExecutableSource executable; // the file a login entry starts
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
-    // Where the catalogue keeps the names its files claim from one start to the next; none in tests.
+    OverlayHandling overlay_handling = OverlayHandling::window_manager; // who places and raises the overlay
+    // Where the catalogue keeps what its files claim from one start to the next; none in tests.
     std::optional<std::filesystem::path> claims_cache = std::nullopt;
 };
 

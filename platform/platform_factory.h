@@ -2,6 +2,7 @@
 
 #include "core/foreground_platform.h"
 #include "core/modifier_watch.h"
+#include "core/overlay_handling.h"
 #include "core/process_platform.h"
 #include "core/startup_registry.h"
 
@@ -19,6 +20,8 @@ std::unique_ptr<ProcessPlatform> make_process_platform();
 std::unique_ptr<StartupRegistry> make_startup_registry();
 // The route that sees the held modifier keys on this desktop, or one that sees nothing.
 std::unique_ptr<ModifierWatch> make_modifier_watch();
+// Who places the overlay and keeps it above the others on this desktop.
+OverlayHandling overlay_handling();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a
 // sentence for standard error (UTF-8); nothing when the variable is unset or names a back-end. The program

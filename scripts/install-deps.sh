@@ -18,9 +18,9 @@ windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-b
     imagemagick xz-utils)
 fuzz_packages=(clang libclang-rt-14-dev llvm)
 # Compositors run headless for the Wayland suites, a native Wayland terminal to bring to the front,
-# Xwayland for the program's overlay, and wtype, which presses keys through sway's own seat (without
-# recommends: about 325 packages, a minute to install, instead of over 1,100).
-wayland_packages=(sway kwin-wayland gnome-shell weston xwayland wtype)
+# Xwayland for the program's overlay, wtype, which presses keys through sway's own seat, and grim, which
+# shoots sway's output (without recommends: about 325 packages, a minute to install, instead of over 1,100).
+wayland_packages=(sway kwin-wayland gnome-shell weston xwayland wtype grim)
 
 missing() {
     local pkg

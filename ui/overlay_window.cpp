@@ -33,9 +33,10 @@ bool on_some_screen(QPoint corner, QSize size) {
 
 } // namespace
 
-OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position, Start start)
+OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_position, Start start,
+                             OverlayHandling handling)
     : QWidget(parent) {
-    _setup_window();
+    _setup_window(handling);
     _build_ui();
     // A position saved on a screen that is gone would leave the window where nobody can reach it.
     if (saved_position && on_some_screen(*saved_position, size())) {
@@ -48,10 +49,16 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
     }
 }
 
-void OverlayWindow::_setup_window() {
+void OverlayWindow::_setup_window(OverlayHandling handling) {
     // Not accepting focus keeps the application in front active through clicks and drags on the overlay.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowDoesNotAcceptFocus);
+    Qt::WindowFlags flags =
+        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+    if (handling == OverlayHandling::self) {
+        // Left alone by the window manager, the window is where it moves itself, and its tool type tells
+        // the compositor never to give it the keyboard.
+        flags |= Qt::BypassWindowManagerHint;
+    }
+    setWindowFlags(flags);
     setAttribute(Qt::WA_ShowWithoutActivating);
     // The style sheet paints the panel whole, its edge included, as it does for a plain QWidget.
     setAttribute(Qt::WA_StyledBackground);

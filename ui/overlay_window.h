@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/overlay_handling.h"
 #include "core/shortcut_sheet.h"
 #include "ui/shortcut_list.h"
 
@@ -24,7 +25,8 @@ public:
     enum class Start { shown, hidden };
 
     explicit OverlayWindow(QWidget* parent = nullptr, std::optional<QPoint> saved_position = std::nullopt,
-                           Start start = Start::shown);
+                           Start start = Start::shown,
+                           OverlayHandling handling = OverlayHandling::window_manager);
 
     // Whether a rendering brings a hidden overlay back: a change of the application in front does (unless
     // the user closed it with its button); a change of the shortcut files only replaces what it holds.
@@ -67,7 +69,7 @@ private:
 
     void _render(const ShortcutSheet& data, Reveal reveal);
     void _render_idle(Reveal reveal);
-    void _setup_window();
+    void _setup_window(OverlayHandling handling);
     void _build_ui();
     void _place_bottom_right();
     void _on_close_clicked();

@@ -4,6 +4,7 @@
 #include "core/environment.h"
 #include "platform/executable_path.h"
 #include "platform/linux/proc_process_platform.h"
+#include "platform/wayland/overlay_handling_choice.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/wayland/session_modifier_watch.h"
 #include "platform/x11/x11_modifier_watch.h"
@@ -33,6 +34,10 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
     return std::make_unique<SessionModifierWatch>(SessionOffer::from_environment(),
                                                   root / "data" / "sway" / "quorvia-modifiers.conf",
                                                   std::move(make_x11));
+}
+
+OverlayHandling overlay_handling() {
+    return overlay_handling_for(SessionOffer::from_environment());
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -47,6 +47,10 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
     return std::make_unique<Win32ModifierWatch>();
 }
 
+OverlayHandling overlay_handling() {
+    return OverlayHandling::window_manager;
+}
+
 std::optional<std::string> forced_backend_problem() {
     return forced_backend().problem;
 }

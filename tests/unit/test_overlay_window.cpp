@@ -172,6 +172,7 @@ private Q_SLOTS:
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(!flags.testFlag(Qt::BypassWindowManagerHint));
         QVERIFY(overlay.testAttribute(Qt::WA_ShowWithoutActivating));
         auto* close = overlay.findChild<QPushButton*>("CloseBtn");
         QCOMPARE(close->text(), QString(QChar(0x00D7)));
@@ -180,6 +181,15 @@ private Q_SLOTS:
         QCOMPARE(scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(scroll->frameShape(), QFrame::NoFrame);
         QCOMPARE(scroll->widget()->objectName(), QString("ContentHost"));
+    }
+
+    void placed_by_itself_it_is_left_alone_by_the_window_manager_and_takes_no_focus() {
+        OverlayWindow overlay(nullptr, QPoint(150, 20), OverlayWindow::Start::shown, OverlayHandling::self);
+        const auto flags = overlay.windowFlags();
+        QVERIFY(flags.testFlag(Qt::BypassWindowManagerHint));
+        QVERIFY(flags.testFlag(Qt::Tool));
+        QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
+        QCOMPARE(overlay.pos(), QPoint(150, 20));
     }
 
     void default_placement_leaves_20_columns_and_60_rows() {

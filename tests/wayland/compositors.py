@@ -183,6 +183,57 @@ class Sway(Compositor):
         self.session.run(command)
         return started
 
+    # The user's mouse and keyboard, through sway's own seat. A headless sway has no input device: a virtual
+    # pointer gives its seat one, so that what sway's seat commands do reaches the programs.
+    _pointer = None
+
+    def pointer_to(self, x, y):
+        if self._pointer is None:
+            from wayland_input import VirtualPointer
+            self._pointer = VirtualPointer(self.session.runtime, self.client_env["WAYLAND_DISPLAY"])
+        self._ipc(0, f"seat seat0 cursor set {x} {y}".encode())
+
+    def pointer_by(self, dx, dy):
+        self._ipc(0, f"seat seat0 cursor move {dx} {dy}".encode())
+
+    def button(self, pressed, button="button1"):
+        self._ipc(0, f"seat seat0 cursor {'press' if pressed else 'release'} {button}".encode())
+
+    def scroll_down(self):
+        self.button(True, "button5")
+        self.button(False, "button5")
+
+    def type_line(self, text):
+        # A new virtual keyboard's first key can be lost while its keymap reaches the program: Escape goes first.
+        self.session.run(["wtype", "-k", "Escape", text, "-k", "Return"])
+
+    def screenshot(self):
+        from quorvia_testing.screenshot import Screenshot
+        data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.session.environment(), capture_output=True,
+                              check=True, timeout=20).stdout
+        return Screenshot.from_ppm(data)
+
+    def work_area(self):
+        output = [output for output in self._ipc(3) if output.get("active")][0]
+        rect = output["rect"]
+        return rect["x"], rect["y"], rect["width"], rect["height"]
+
+    def has_focus(self, pid):
+        return self.focused_pid() == pid
+
+    def focused_pid(self):
+        nodes = [self._ipc(4)]
+        while nodes:
+            node = nodes.pop()
+            if node.get("focused"):
+                return node.get("pid")
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None
+
+    def stop(self):
+        if self._pointer is not None:
+            self._pointer.close()
+
     def shown(self, app):
         # sway puts a window in its tree when it maps it, with its first buffer.
         nodes = [self._ipc(4)]
@@ -213,9 +264,13 @@ class KWin(Compositor):
             out.write(f"#!/bin/sh\nenv > {env_file}.part && mv {env_file}.part {env_file}\n")
         os.chmod(dump, 0o755)
         # The installed binary carries a file capability that an unprivileged sandbox may refuse; a copy has none.
+        # Its fake input device and its screenshots serve only the programs KWin trusts: the tests' own are not
+        # installed programs, so this test session trusts every program.
         self.process = s.spawn("kwin", [os.path.join(s.root, "app", "kwin_wayland"), "--virtual", "--no-lockscreen",
                                         "--xwayland", "--socket", "wayland-quorvia", "--width", "1280",
-                                        "--height", "800", dump])
+                                        "--height", "800", dump],
+                               extra={"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+                                      "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"})
         env = wait_for(lambda: read_env_file(env_file), READY_TIMEOUT, "KWin starts its Xwayland")
         self.client_env = {k: env[k] for k in ("WAYLAND_DISPLAY", "DISPLAY")}
         self._count += 1
@@ -262,6 +317,81 @@ for (var i = 0; i < windows.length && !window; ++i) {{
         return self._run_script("activate", app, """if (window) {
     if (plasma6) workspace.activeWindow = window; else workspace.activeClient = window;
 }""")
+
+    # The user's mouse and keyboard, through KWin's fake input device, which KWin handles as one of its own.
+    _input = None
+    _at = (0, 0)
+
+    def _device(self):
+        if self._input is None:
+            from wayland_input import FakeInput
+            self._input = FakeInput(self.session.runtime, self.client_env["WAYLAND_DISPLAY"])
+        return self._input
+
+    def pointer_to(self, x, y):
+        self._at = (x, y)
+        self._device().move_to(x, y)
+
+    def pointer_by(self, dx, dy):
+        self.pointer_to(self._at[0] + dx, self._at[1] + dy)
+
+    def button(self, pressed):
+        self._device().button(pressed)
+
+    def scroll_down(self):
+        self._device().scroll(15)
+
+    def type_line(self, text):
+        from wayland_input import KEY_CODES
+        for character in text + "\n":
+            self._device().key(KEY_CODES[character], True)
+            self._device().key(KEY_CODES[character], False)
+
+    def screenshot(self):
+        """The whole workspace as KWin draws it (org.kde.KWin.ScreenShot2), its raw pixels read from a pipe."""
+        from quorvia_testing.screenshot import Screenshot
+        read_end, write_end = os.pipe()
+        fds = Gio.UnixFDList.new_from_array([write_end])
+        result, _ = _connection(self.session.bus_address).call_with_unix_fd_list_sync(
+            "org.kde.KWin.ScreenShot2", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", "CaptureWorkspace",
+            GLib.Variant("(a{sv}h)", ({}, 0)), GLib.VariantType("(a{sv})"), Gio.DBusCallFlags.NONE, BUS_TIMEOUT_MS,
+            fds, None)
+        info = result.unpack()[0]
+        data = b""
+        with os.fdopen(read_end, "rb") as stream:
+            while len(data) < info["stride"] * info["height"]:
+                chunk = stream.read(info["stride"] * info["height"] - len(data))
+                if not chunk:
+                    break
+                data += chunk
+        # QImage's 32-bit formats, little-endian: blue, green, red, alpha.
+        width = info["width"]
+        rgb = bytearray()
+        for y in range(info["height"]):
+            row = data[y * info["stride"]:y * info["stride"] + width * 4]
+            line = bytearray(width * 3)
+            line[0::3], line[1::3], line[2::3] = row[2::4], row[1::4], row[0::4]
+            rgb += line
+        return Screenshot(width, info["height"], bytes(rgb))
+
+    def work_area(self):
+        return 0, 0, 1280, 800  # the virtual output, with no panel
+
+    def has_focus(self, pid):
+        if self._replies is None:
+            self._replies = Replies(self.session.bus_address)
+        token = f"focus-{self._count + 1}"
+        app = type("Window", (), {"pid": pid, "title": ""})
+        self._run_script("focus", app, f"var active = plasma6 ? workspace.activeWindow : workspace.activeClient;\n"
+                                       f"callDBus({json.dumps(Replies.NAME)}, {json.dumps(Replies.PATH)}, "
+                                       f"{json.dumps(Replies.NAME)}, \"Answer\", {json.dumps(token)}, "
+                                       f"active !== null && active.pid == pid);")
+        return self._replies.wait(token)
+
+    def stop(self):
+        if self._input is not None:
+            self._input.close()
+            self._input = None
 
     def shown(self, app):
         # KWin lists a Wayland window once it is shown, and gives an X11 one the focus when it manages it.
@@ -329,9 +459,7 @@ class GnomeShell(Compositor):
         the request went out (the monotonic clock)."""
         remote = "org.gnome.Mutter.RemoteDesktop"
         if self._remote is None:
-            self._remote = bus_call(self.session.bus_address, remote, "/org/gnome/Mutter/RemoteDesktop", remote,
-                                    "CreateSession", None, "(o)")[0]
-            bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", "Start", None, None)
+            self._remote_session()
         started = time.monotonic()
         bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", "NotifyKeyboardKeysym",
                  GLib.Variant("(ub)", (self.KEYSYMS[step[1:]], step[0] == "+")), None)
@@ -344,6 +472,81 @@ class GnomeShell(Compositor):
                                "schemas")
         self.session.run(["gsettings", "--schemadir", schemas, "set", "org.gnome.shell.extensions.quorvia-focus-window",
                           key, value])
+
+    # The user's mouse and keyboard, through the virtual devices of a remote desktop session, which mutter
+    # handles as its own. Without a screen cast the pointer only moves by steps: it is first pushed into the
+    # bottom-left corner of the 1280 x 800 monitor, away from the top-left one first: a push against that
+    # corner opens the overview.
+    _at = None
+
+    def _remote_call(self, method, args):
+        remote = "org.gnome.Mutter.RemoteDesktop"
+        if self._remote is None:
+            self._remote_session()
+        bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", method, args, None)
+
+    def _remote_session(self):
+        remote = "org.gnome.Mutter.RemoteDesktop"
+        self._remote = bus_call(self.session.bus_address, remote, "/org/gnome/Mutter/RemoteDesktop", remote,
+                                "CreateSession", None, "(o)")[0]
+        bus_call(self.session.bus_address, remote, self._remote, f"{remote}.Session", "Start", None, None)
+
+    def pointer_to(self, x, y):
+        if self._at is None:
+            self._remote_call("NotifyPointerMotionRelative", GLib.Variant("(dd)", (400, 400)))
+            self._remote_call("NotifyPointerMotionRelative", GLib.Variant("(dd)", (-10000, 10000)))
+            self._at = (0, 799)
+        self.pointer_by(x - self._at[0], y - self._at[1])
+
+    def pointer_by(self, dx, dy):
+        self._remote_call("NotifyPointerMotionRelative", GLib.Variant("(dd)", (dx, dy)))
+        self._at = (self._at[0] + dx, self._at[1] + dy)
+
+    def button(self, pressed):
+        self._remote_call("NotifyPointerButton", GLib.Variant("(ib)", (0x110, pressed)))
+
+    def scroll_down(self):
+        self._remote_call("NotifyPointerAxisDiscrete", GLib.Variant("(ui)", (0, 1)))
+
+    def type_line(self, text):
+        for character in text:
+            for pressed in (True, False):
+                self._remote_call("NotifyKeyboardKeysym", GLib.Variant("(ub)", (ord(character), pressed)))
+        for pressed in (True, False):
+            self._remote_call("NotifyKeyboardKeysym", GLib.Variant("(ub)", (0xff0d, pressed)))
+
+    def _test_call(self, method, args, reply):
+        return bus_call(self.session.bus_address, "org.quorvia.TestActivate", "/org/quorvia/TestActivate",
+                        "org.quorvia.TestActivate", method, args, reply)
+
+    def screenshot(self):
+        """The output as GNOME Shell draws it, shot by the test extension (Shell.Screenshot)."""
+        import gi
+        gi.require_version("GdkPixbuf", "2.0")
+        from gi.repository import GdkPixbuf
+        from quorvia_testing.screenshot import Screenshot
+        path = os.path.join(self.session.root, "shot.png")
+        self._test_call("Screenshot", GLib.Variant("(s)", (path,)), "(b)")
+        picture = GdkPixbuf.Pixbuf.new_from_file(path)
+        width, height, stride, channels = (picture.get_width(), picture.get_height(), picture.get_rowstride(),
+                                           picture.get_n_channels())
+        data = picture.get_pixels()
+        rgb = bytearray()
+        for y in range(height):
+            row = data[y * stride:y * stride + width * channels]
+            if channels == 3:
+                rgb += row
+            else:
+                line = bytearray(width * 3)
+                line[0::3], line[1::3], line[2::3] = row[0::4], row[1::4], row[2::4]
+                rgb += line
+        return Screenshot(width, height, bytes(rgb))
+
+    def work_area(self):
+        return tuple(self._test_call("WorkArea", None, "(iiii)"))
+
+    def has_focus(self, pid):
+        return self._test_call("FocusPid", None, "(x)")[0] == pid
 
     def activate(self, app):
         bus_call(self.session.bus_address, "org.quorvia.TestActivate", "/org/quorvia/TestActivate",

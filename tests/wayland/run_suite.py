@@ -54,7 +54,7 @@ def arguments():
 # The root part: a user, a private folder, and the suite run again as that user.
 def tools_for(compositor):
     common = ["dbus-daemon", "/usr/libexec/at-spi-bus-launcher", "weston-terminal", "setpriv"]
-    return common + {"sway": ["sway", "Xwayland", "wtype"], "kwin": ["kwin_wayland", "Xwayland"],
+    return common + {"sway": ["sway", "Xwayland", "wtype", "grim"], "kwin": ["kwin_wayland", "Xwayland"],
                      "gnome_shell": ["gnome-shell", "Xwayland", "gsettings"],
                      "hyprland": ["Xvfb", "openbox", "xdotool"]}[compositor]
 
@@ -112,7 +112,8 @@ def lay_out(root, args):
         shutil.copy(shutil.which("kwin_wayland"), os.path.join(app, "kwin_wayland"))  # without its capability
     harness = os.path.join(root, "harness")
     os.makedirs(harness)
-    for name in ("run_suite.py", "session.py", "compositors.py", "hyprland_standin.py"):
+    for name in ("run_suite.py", "session.py", "compositors.py", "hyprland_standin.py", "wayland_input.py",
+                 "overlay_checks.py"):
         shutil.copy2(os.path.join(HERE, name), harness)
     shutil.copytree(os.path.join(args.source, "tests", "support", "quorvia_testing"),
                     os.path.join(harness, "quorvia_testing"), ignore=shutil.ignore_patterns("__pycache__"))
@@ -497,6 +498,8 @@ class Suite:
         self.session.end(later.process)
         self.session.end(modifiers.process)
         self.check_held_ctrl_narrows(terminal)
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self)
 
     @staticmethod
     def _wait_for(predicate, timeout):
@@ -532,6 +535,8 @@ class Suite:
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
         restarts: the back-end loads its script again; and it takes its script back when it quits. KWin offers
         no way to see the modifiers held, which the route says."""
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self)
         self.check_modifiers_unseen("Sous KDE Plasma en Wayland, Quorvia ne voit pas les touches de modification : "
                                     "KWin n'offre aucun moyen de les suivre.", "on KWin the modifiers are not seen, "
                                     "and the route says why")
@@ -568,6 +573,8 @@ class Suite:
         """The modifiers held, as the extension reads them while its option is on (its default); then, without
         the extension, only X11 programs are followed, and the program says so once."""
         c = self.compositor
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self)
         modifiers = self.start_modifier_probe("modifier-probe")
         line = modifiers.wait(lambda line: "sees" in line)
         self.check_equal((line or {}).get("route"), "gnome-shell", "the extension's route is chosen")
@@ -607,6 +614,8 @@ class Suite:
             lines = [line for line in output.read().splitlines() if "ne peut suivre que les programmes X11" in line]
         self.check(len(lines) == 1, "the program says once on standard error that it follows only X11 programs",
                    f"lines {lines!r}")
+        from overlay_checks import check_overlay_keeps_out_of_the_way
+        check_overlay_keeps_out_of_the_way(self, " (without the extension)")
 
     def after_hyprland(self, probe, terminal, notepad):
         """A Wayland session that offers none of the back-ends keeps to X11, as before."""
@@ -641,9 +650,8 @@ def run_prepared(args):
     except Exception as error:  # noqa: BLE001 - any error is a failed step, shown with its trace
         suite.check(False, "the suite ran to its end", "".join(traceback.format_exception(error)).strip())
     finally:
+        suite.compositor.stop()
         suite.session.close()
-        if suite.compositor.name == "hyprland":
-            suite.compositor.stop()
     print(f"     suite time: {time.monotonic() - started:.1f} s; logs in {args.prepared}/logs (copied to the build tree)")
     print(f"{suite.passed} passed, {suite.failed} failed")
     return 0 if suite.failed == 0 and suite.passed > 0 else 1

@@ -38,6 +38,27 @@ class Screenshot:
         width, height = int(fields[1]), int(fields[2])
         return cls(width, height, data[position:position + width * height * 3])
 
+    def bounds(self, colour):
+        """The smallest rectangle (x, y, width, height) holding every pixel of exactly colour (r, g, b), or
+        None when there is none."""
+        pattern = bytes(colour)
+        stride = self.width * 3
+        left, right, top, bottom = self.width, -1, None, None
+        for y in range(self.height):
+            row = self.pixels[y * stride:(y + 1) * stride]
+            first = row.find(pattern)
+            while first != -1 and first % 3:
+                first = row.find(pattern, first + 1)
+            if first == -1:
+                continue
+            last = row.rfind(pattern)
+            while last % 3:
+                last = row.rfind(pattern, 0, last + 2)
+            top = y if top is None else top
+            bottom = y
+            left, right = min(left, first // 3), max(right, last // 3)
+        return None if top is None else (left, top, right - left + 1, bottom - top + 1)
+
     def save_png(self, path):
         stride = self.width * 3
         raw = b"".join(b"\0" + self.pixels[y * stride:(y + 1) * stride] for y in range(self.height))
