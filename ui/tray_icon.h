@@ -6,7 +6,6 @@
 #include <memory>
 
 class QMenu;
-class QPixmap;
 
 namespace quorvia {
 
@@ -21,8 +20,6 @@ class TrayIconController : public QObject {
 public:
     TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent = nullptr);
     ~TrayIconController() override;
-
-    static QPixmap build_placeholder_icon(int size = 64);
 
     // A lasting remark about this desktop, shown under the name in the icon's tooltip.
     void add_note(const QString& note);

@@ -156,8 +156,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 check "the scalable icon" test -s "$share/icons/hicolor/scalable/apps/quorvia.svg"
 pixel() { convert "$share/icons/hicolor/64x64/apps/quorvia.png" -format "%[pixel:p{$1}]" info:; }
-check "the icon is the violet rounded square" \
-    test "$(pixel 32,32)/$(pixel 1,1)" = "srgba(124,58,237,1)/srgba(0,0,0,0)"
+# The key's violet face shows inside the ring of its Q; the corners are transparent.
+check "the icon is the program's key cap" \
+    test "$(pixel 32,27)/$(pixel 32,16)/$(pixel 1,1)" = "srgba(124,58,237,1)/srgba(255,255,255,1)/srgba(0,0,0,0)"
 
 zcat "$share/doc/quorvia/changelog.gz" >"$work/changelog"
 check "the changelog's latest version is $version" \
