@@ -522,6 +522,10 @@ class WineScenario(ScenarioChecks):
             raise AssertionError(f"{name} did not come to the front: {self.probe.foreground()}")
         return Application(process, name)
 
+    def start_windows_program(self, path):
+        """Starts a Windows program (an installer) without waiting for it; it is ended with the scenario."""
+        return self._spawn(["wine", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
     def start_notepad(self):
         """Wine's own notepad.exe."""
         process = self._spawn(["wine", "notepad"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
