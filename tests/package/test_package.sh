@@ -170,6 +170,15 @@ archive_layout() {
         grep -qx "$top/share/quorvia/ui/themes/dark.qss" <<<"$listing"
 }
 check "the archive holds the same layout under bin/ and share/quorvia/" archive_layout
+archive_icons() {
+    local top="quorvia-$version-Linux" listing size
+    listing=$(tar -tzf "$tgz")
+    for size in 16 22 24 32 48 64 128 256 512; do
+        grep -qx "$top/share/icons/hicolor/${size}x${size}/apps/quorvia.png" <<<"$listing" || return 1
+    done
+    grep -qx "$top/share/icons/hicolor/scalable/apps/quorvia.svg" <<<"$listing"
+}
+check "the archive holds the icon in every hicolor size and as SVG" archive_icons
 
 # --- The installed program on a virtual desktop. The launcher runs the desktop entry's command with the
 # unpacked /usr/bin first on PATH, in a mount namespace of its own where the build and source trees are
