@@ -198,6 +198,7 @@ BOOL CALLBACK add_control(HWND control, LPARAM lparam) {
     json.key(L"id").number(GetDlgCtrlID(control));
     json.key(L"text").string(text_of_control(control));
     json.key(L"visible").boolean(IsWindowVisible(control) != FALSE);
+    json.key(L"enabled").boolean(IsWindowEnabled(control) != FALSE);
     json.key(L"x").number(rect.left);
     json.key(L"y").number(rect.top);
     json.key(L"width").number(rect.right - rect.left);

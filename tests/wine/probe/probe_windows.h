@@ -20,7 +20,7 @@ std::wstring activate_json(HWND window);
 // What the first edit control inside a window holds (notepad's page), as WM_GETTEXT gives it.
 std::wstring edit_text_json(HWND window);
 // Every control inside a window (an installer's page): class, control id, text as WM_GETTEXT gives it,
-// whether it is visible, and its rectangle on the screen.
+// whether it is visible and enabled, and its rectangle on the screen.
 std::wstring controls_json(HWND window);
 
 } // namespace quorvia::probe
