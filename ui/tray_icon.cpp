@@ -18,7 +18,7 @@ TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& s
     const QString themed = QStringLiteral("applications-office");
     QIcon icon = theme_may_have_icon(themed) ? QIcon::fromTheme(themed) : QIcon();
     if (icon.isNull()) {
-        icon = app_icon();
+        icon = build_placeholder_icon();
     }
     _tray->setIcon(icon);
     _tray->setToolTip("QuorviaApp");
@@ -40,6 +40,10 @@ TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& s
 TrayIconController::~TrayIconController() {
     // The icon goes first, so it never refers to a menu that is already gone.
     delete _tray;
+}
+
+QIcon TrayIconController::build_placeholder_icon() {
+    return app_icon();
 }
 
 void TrayIconController::add_note(const QString& note) {

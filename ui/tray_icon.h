@@ -21,6 +21,9 @@ public:
     TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent = nullptr);
     ~TrayIconController() override;
 
+    // The icon shown where no icon theme has the themed one: the program's own, drawn at every size.
+    static QIcon build_placeholder_icon();
+
     // A lasting remark about this desktop, shown under the name in the icon's tooltip.
     void add_note(const QString& note);
 

@@ -66,19 +66,14 @@ private Q_SLOTS:
         QVERIFY2(skirt.value() < app_icon_face_colour.value(), qPrintable(skirt.name()));
     }
 
-    void tray_shows_the_icon_in_every_size_where_no_theme_has_one() {
-        ShellFixture fixture;
-        auto& shell = fixture.start();
-        const QIcon icon = shell.tray()->tray()->icon();
-        if (!icon.name().isEmpty()) {
-            QSKIP("the icon theme of this machine has the themed icon");
-        }
+    // Where no icon theme has the themed icon, the tray shows the program's own in every size it may ask for.
+    void placeholder_icon_is_the_programs_icon_in_every_size() {
+        const QIcon icon = TrayIconController::build_placeholder_icon();
         const QList<QSize> sizes = icon.availableSizes();
         for (const int size : {16, 24, 32, 48, 64, 256}) {
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
         }
-        QCOMPARE(icon.pixmap(64).toImage().pixelColor(app_icon_ring_centre_x / 4, app_icon_ring_centre_y / 4),
-                 app_icon_face_colour);
+        QCOMPARE(icon.pixmap(64).toImage(), app_icon_image(64).convertToFormat(icon.pixmap(64).toImage().format()));
     }
 
     void icon_tooltip_and_menu() {
