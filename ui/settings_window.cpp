@@ -36,7 +36,8 @@ void SettingsWindow::_set_window_kind() {
 void SettingsWindow::show_above(const QWidget& overlay) {
     const QScreen* screen = overlay.screen();
     if (screen != nullptr) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     }
     show();
     raise();

@@ -73,7 +73,8 @@ private Q_SLOTS:
         for (const int size : {16, 24, 32, 48, 64, 256}) {
             QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
         }
-        QCOMPARE(icon.pixmap(64).toImage(), app_icon_image(64).convertToFormat(icon.pixmap(64).toImage().format()));
+        QCOMPARE(icon.pixmap(64).toImage(),
+                 app_icon_image(64).convertToFormat(icon.pixmap(64).toImage().format()));
     }
 
     void icon_tooltip_and_menu() {

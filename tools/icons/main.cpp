@@ -30,7 +30,8 @@ bool save(const char* path, const QImage& image, const char* format) {
 }
 
 int usage() {
-    std::fputs("usage: quorvia-icons png SIZE FILE | svg FILE | ico FILE | wizard FILE | header FILE\n", stderr);
+    std::fputs("usage: quorvia-icons png SIZE FILE | svg FILE | ico FILE | wizard FILE | header FILE\n",
+               stderr);
     return 2;
 }
 

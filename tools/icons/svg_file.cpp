@@ -42,8 +42,9 @@ QByteArray path_data(const QPainterPath& path) {
 
 QByteArray svg_file(const std::vector<AppIconLayer>& layers) {
     const QByteArray side = QByteArray::number(app_icon_units);
-    QByteArray svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-                     side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + ' ' + side + "\">\n";
+    QByteArray svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+        side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + ' ' + side + "\">\n";
     for (const AppIconLayer& layer : layers) {
         const char* rule = layer.path.fillRule() == Qt::OddEvenFill ? "evenodd" : "nonzero";
         svg += "  <path fill=\"" + layer.colour.name().toUtf8() + "\" fill-rule=\"" + rule + "\" d=\"" +
