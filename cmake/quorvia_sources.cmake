@@ -141,6 +141,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/win32/session_setup_win32.cpp)
 
 set(QUORVIA_LAYER_ui
+    ui/app_icon.cpp ui/app_icon.h
     ui/overlay_window.cpp ui/overlay_window.h
     ui/scroll_area_accessibility.cpp ui/scroll_area_accessibility.h
     ui/settings_window.cpp ui/settings_window.h

@@ -106,8 +106,10 @@ file(COPY_FILE ${SOURCE_DIR}/packaging/copyright ${staging}/licences/Quorvia.txt
 file(COPY_FILE ${SOURCE_DIR}/packaging/windows/licences.txt ${staging}/licences/LISEZMOI.txt)
 file(COPY_FILE /usr/share/common-licenses/LGPL-3 ${staging}/licences/LGPL-3.txt)
 file(COPY_FILE /usr/share/common-licenses/GPL-3 ${staging}/licences/GPL-3.txt)
+# How to start and use the program, beside it.
+file(COPY_FILE ${SOURCE_DIR}/packaging/windows/LISEZMOI.txt ${staging}/LISEZMOI.txt)
 # Windows text files: CR LF line ends, so Notepad of any age shows them as they are.
-file(GLOB texts ${staging}/licences/*.txt)
+file(GLOB texts ${staging}/licences/*.txt ${staging}/*.txt)
 foreach(text ${texts})
     file(READ ${text} content)
     string(REPLACE "\r\n" "\n" content "${content}")

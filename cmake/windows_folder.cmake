@@ -35,7 +35,7 @@ add_custom_command(OUTPUT ${quorvia_folder_stamp}
     COMMAND ${CMAKE_COMMAND} -E touch ${quorvia_folder_stamp}
     DEPENDS quorvia quorvia-shortcuts ${CMAKE_CURRENT_LIST_DIR}/windows_deploy_folder.cmake
             ${quorvia_resource_files} ${CMAKE_SOURCE_DIR}/packaging/copyright
-            ${CMAKE_SOURCE_DIR}/packaging/windows/licences.txt
+            ${CMAKE_SOURCE_DIR}/packaging/windows/licences.txt ${CMAKE_SOURCE_DIR}/packaging/windows/LISEZMOI.txt
     COMMENT "Laying out the portable Windows folder ${QUORVIA_WINDOWS_FOLDER}"
     VERBATIM)
 # The zip holds the folder itself, so it unpacks into one folder Quorvia.

@@ -10,9 +10,11 @@ add_custom_command(OUTPUT ${QUORVIA_WINDOWS_INSTALLER}
     # -WX: a warning of makensis fails the build.
     COMMAND ${QUORVIA_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8
             -DVERSION=${PROJECT_VERSION} -DFOLDER=${QUORVIA_WINDOWS_FOLDER} -DICON=${QUORVIA_WINDOWS_ICON}
+            -DWIZARD_PICTURE=${QUORVIA_WINDOWS_WIZARD_PICTURE} -DHEADER_PICTURE=${QUORVIA_WINDOWS_HEADER_PICTURE}
             -DOUTFILE=${QUORVIA_WINDOWS_INSTALLER} -DUNINSTALL_LIST=${quorvia_uninstall_list}
             ${quorvia_nsi}
-    DEPENDS ${quorvia_folder_stamp} ${quorvia_nsi} ${QUORVIA_WINDOWS_ICON}
+    DEPENDS ${quorvia_folder_stamp} ${quorvia_nsi} ${QUORVIA_WINDOWS_ICON} ${QUORVIA_WINDOWS_WIZARD_PICTURE}
+            ${QUORVIA_WINDOWS_HEADER_PICTURE}
             ${CMAKE_CURRENT_LIST_DIR}/windows_uninstall_list.cmake
     COMMENT "Making the installer ${QUORVIA_WINDOWS_INSTALLER}"
     VERBATIM)

@@ -1,24 +1,30 @@
-# Windows resources of the executables: the application icon, drawn from the same SVG as the Linux icons,
-# and the version details Explorer shows. quorvia.exe is a window-subsystem program: no console opens.
+# Windows resources of the executables: the application icon, drawn by the program's own code
+# (ui/app_icon.cpp) like the tray's and the windows' icons, and the version details Explorer shows.
+# quorvia.exe is a window-subsystem program: no console opens.
 enable_language(RC)
-find_program(QUORVIA_RSVG_CONVERT rsvg-convert REQUIRED)
-find_program(QUORVIA_IMAGEMAGICK_CONVERT convert REQUIRED)
+include(ExternalProject)
+
+# The icon's drawing runs here, on the build machine: quorvia-icons is built for it with the host's Qt.
+set(quorvia_host_icons_dir ${CMAKE_BINARY_DIR}/host-icons)
+set(QUORVIA_HOST_ICONS ${quorvia_host_icons_dir}/quorvia-icons)
+ExternalProject_Add(quorvia_host_icons
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tools/icons
+    BINARY_DIR ${quorvia_host_icons_dir}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DQUORVIA_WERROR=${QUORVIA_WERROR}
+               -DCMAKE_RUNTIME_OUTPUT_DIRECTORY=${quorvia_host_icons_dir}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${QUORVIA_HOST_ICONS})
 
 set(QUORVIA_WINDOWS_ICON ${CMAKE_BINARY_DIR}/windows/quorvia.ico)
-set(quorvia_icon_svg ${CMAKE_SOURCE_DIR}/packaging/quorvia.svg)
-set(quorvia_icon_pngs)
-set(quorvia_icon_commands)
-foreach(size 16 20 24 32 40 48 64 256)
-    set(png ${CMAKE_BINARY_DIR}/windows/icon/${size}.png)
-    list(APPEND quorvia_icon_pngs ${png})
-    list(APPEND quorvia_icon_commands
-        COMMAND ${QUORVIA_RSVG_CONVERT} --width=${size} --height=${size} --output=${png} ${quorvia_icon_svg})
-endforeach()
-add_custom_command(OUTPUT ${QUORVIA_WINDOWS_ICON}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows/icon
-    ${quorvia_icon_commands}
-    COMMAND ${QUORVIA_IMAGEMAGICK_CONVERT} ${quorvia_icon_pngs} ${QUORVIA_WINDOWS_ICON}
-    DEPENDS ${quorvia_icon_svg}
+set(QUORVIA_WINDOWS_WIZARD_PICTURE ${CMAKE_BINARY_DIR}/windows/wizard.bmp)
+set(QUORVIA_WINDOWS_HEADER_PICTURE ${CMAKE_BINARY_DIR}/windows/header.bmp)
+add_custom_command(OUTPUT ${QUORVIA_WINDOWS_ICON} ${QUORVIA_WINDOWS_WIZARD_PICTURE} ${QUORVIA_WINDOWS_HEADER_PICTURE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/windows
+    COMMAND ${QUORVIA_HOST_ICONS} ico ${QUORVIA_WINDOWS_ICON}
+    COMMAND ${QUORVIA_HOST_ICONS} wizard ${QUORVIA_WINDOWS_WIZARD_PICTURE}
+    COMMAND ${QUORVIA_HOST_ICONS} header ${QUORVIA_WINDOWS_HEADER_PICTURE}
+    DEPENDS quorvia_host_icons ${QUORVIA_HOST_ICONS}
     VERBATIM)
 add_custom_target(quorvia_windows_icon DEPENDS ${QUORVIA_WINDOWS_ICON})
 

@@ -10,7 +10,7 @@ build_dir=${1:-build-windows}
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
 
-for tool in makensis rsvg-convert convert; do
+for tool in makensis; do
     command -v "$tool" >/dev/null 2>&1 || {
         echo "build-windows: $tool is missing (scripts/install-deps.sh windows installs it)" >&2
         exit 1

@@ -6,15 +6,15 @@ set -euo pipefail
 # libxcb-xtest0-dev: the benchmark's probe presses keys as a keyboard does. libglib2.0-bin compiles the schema
 # of the GNOME Shell extension's option.
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev
-    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev librsvg2-bin dpkg-dev libglib2.0-bin)
+    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev dpkg-dev libglib2.0-bin)
 # The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     libglib2.0-bin fonts-dejavu-core)
 # What only the tests use: Qt Test, the schema's validator and the package's checkers.
 test_packages=(libqt6test6 python3-jsonschema desktop-file-utils lintian appstream)
 # The Windows build and its tests: Qt for Windows is built from Debian's source package (dpkg-dev unpacks it),
-# the installer is made with NSIS, the icon with rsvg-convert and ImageMagick.
-windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-build dpkg-dev librsvg2-bin
+# the installer is made with NSIS.
+windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-build dpkg-dev
     imagemagick xz-utils)
 fuzz_packages=(clang libclang-rt-14-dev llvm)
 # Compositors run headless for the Wayland suites, a native Wayland terminal to bring to the front,

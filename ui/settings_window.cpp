@@ -1,10 +1,14 @@
 #include "ui/settings_window.h"
 
+#include "ui/app_icon.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quorvia {
@@ -15,8 +19,29 @@ SettingsWindow::SettingsWindow(Settings& settings, StartupManager& startup, cons
     setWindowTitle(QString::fromUtf8("Paramètres — Quorvia"));
     setObjectName("SettingsWindow");
     setFixedSize(350, 330);
+    _set_window_kind();
     _build_ui(startup_label);
     _load_from_config();
+}
+
+// A window of fixed size has nothing to maximise; only the close button, since Windows draws a greyed
+// maximise button beside a minimise one. It stays on top, as the overlay does, so that opened over the
+// overlay it is not hidden behind it.
+void SettingsWindow::_set_window_kind() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    setWindowIcon(app_icon());
+}
+
+void SettingsWindow::show_above(const QWidget& overlay) {
+    const QScreen* screen = overlay.screen();
+    if (screen != nullptr) {
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void SettingsWindow::_build_ui(const QString& startup_label) {

@@ -24,6 +24,8 @@ public:
                    QWidget* parent = nullptr);
 
     void apply_theme(const QString& qss);
+    // Shows the window in front, above the overlay, centred in the work area of the overlay's screen.
+    void show_above(const QWidget& overlay);
     // Whether the modifier keys can be seen on this desktop: when they cannot, the overlay display cannot
     // follow them and its choice is not offered; `why_not` says why, under it.
     void show_modifiers_seen(bool seen, const QString& why_not);
@@ -35,6 +37,7 @@ Q_SIGNALS:
     void choice_failed(const QString& message);
 
 private:
+    void _set_window_kind();
     void _build_ui(const QString& startup_label);
     void _load_from_config();
     void _on_theme_index_changed(int index);

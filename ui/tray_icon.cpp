@@ -1,5 +1,6 @@
 #include "ui/tray_icon.h"
 
+#include "ui/app_icon.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 #include "ui/theme_icon_probe.h"
@@ -7,8 +8,6 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace quorvia {
 
@@ -19,7 +18,7 @@ TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& s
     const QString themed = QStringLiteral("applications-office");
     QIcon icon = theme_may_have_icon(themed) ? QIcon::fromTheme(themed) : QIcon();
     if (icon.isNull()) {
-        icon = QIcon(build_placeholder_icon());
+        icon = build_placeholder_icon();
     }
     _tray->setIcon(icon);
     _tray->setToolTip("QuorviaApp");
@@ -43,15 +42,8 @@ TrayIconController::~TrayIconController() {
     delete _tray;
 }
 
-QPixmap TrayIconController::build_placeholder_icon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor("#7C3AED"));
-    painter.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), 8, 8, Qt::AbsoluteSize);
-    return pixmap;
+QIcon TrayIconController::build_placeholder_icon() {
+    return app_icon();
 }
 
 void TrayIconController::add_note(const QString& note) {
@@ -80,9 +72,7 @@ void TrayIconController::_show_overlay() {
 }
 
 void TrayIconController::_open_settings() {
-    _settings.show();
-    _settings.raise();
-    _settings.activateWindow();
+    _settings.show_above(_overlay);
 }
 
 void TrayIconController::_quit_app() {

@@ -6,7 +6,6 @@
 #include <memory>
 
 class QMenu;
-class QPixmap;
 
 namespace quorvia {
 
@@ -22,7 +21,8 @@ public:
     TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent = nullptr);
     ~TrayIconController() override;
 
-    static QPixmap build_placeholder_icon(int size = 64);
+    // The icon shown where no icon theme has the themed one: the program's own, drawn at every size.
+    static QIcon build_placeholder_icon();
 
     // A lasting remark about this desktop, shown under the name in the icon's tooltip.
     void add_note(const QString& note);

@@ -1,5 +1,6 @@
-"""The settings window: "Paramètres" in the tray menu opens it; "Clair" restyles the overlay at once, is saved
-and holds at the next start; the launch-at-login box removes and writes the autostart entry."""
+"""The settings window: "Paramètres" in the tray menu opens it centred in the work area, above the overlay, with
+the program's icon and no maximise button; "Clair" restyles the overlay at once, is saved and holds at the next
+start; the launch-at-login box removes and writes the autostart entry."""
 
 import os
 import sys
@@ -9,7 +10,7 @@ from quorvia_testing import desktop as x_desktop
 from quorvia_testing.scenario import Scenario, settings_bytes
 from quorvia_testing.screenshot import Screenshot
 from quorvia_testing.desktop import wait_until
-from quorvia_testing.constants import THEMES
+from quorvia_testing.constants import ICON_FACE_ARGB, THEMES
 
 
 def overlay_rect(program):
@@ -26,6 +27,28 @@ def open_settings(s, program):
     return window
 
 
+def check_window_manager_view(s, program, window):
+    """What openbox made of the settings window: its place, its stacking, its buttons and its icon."""
+    info = x_desktop.window_info(window)
+    x, y, width, height = x_desktop.work_area()
+    centre = (info["x"] + info["width"] // 2, info["y"] + info["height"] // 2)
+    expected = (x + width // 2, y + height // 2)
+    s.check(all(abs(a - b) <= 1 for a, b in zip(centre, expected)),
+            "it opens centred in the work area of the overlay's screen",
+            f"centre {centre}, work area {(x, y, width, height)} centred at {expected}")
+    stack = x_desktop.stacking()
+    overlay = program.overlay_window()
+    s.check(overlay in stack and window in stack and stack.index(window) > stack.index(overlay),
+            "it is stacked above the overlay", f"stacking {stack}, overlay {overlay}, settings {window}")
+    actions = x_desktop.window_property(window, "_NET_WM_ALLOWED_ACTIONS") or []
+    s.check(actions and not [a for a in actions if "MAXIMIZE" in a], "openbox offers no maximising it",
+            f"allowed actions {actions}")
+    icons = x_desktop.window_icons(window)
+    s.check(16 in icons and 32 in icons and ICON_FACE_ARGB in icons[32],
+            "its title bar has the program's icon (16 and 32 pixels among its sizes, the key's violet in it)",
+            f"_NET_WM_ICON sizes {sorted(icons)}")
+
+
 def main():
     with Scenario("scenario 5: the settings window") as s:
         s.start_application("notepad.exe")
@@ -36,6 +59,7 @@ def main():
         with s.part("the settings window"):
             dark, _ = s.shot("dark-theme")
             window = open_settings(s, program)
+            check_window_manager_view(s, program, program.settings_x_window())
             combo = window.find("combo box")
             box = window.find("check box")
             s.check_equal(combo.name, "Sombre", "the theme selector shows \"Sombre\"")

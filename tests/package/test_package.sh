@@ -156,8 +156,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 check "the scalable icon" test -s "$share/icons/hicolor/scalable/apps/quorvia.svg"
 pixel() { convert "$share/icons/hicolor/64x64/apps/quorvia.png" -format "%[pixel:p{$1}]" info:; }
-check "the icon is the violet rounded square" \
-    test "$(pixel 32,32)/$(pixel 1,1)" = "srgba(124,58,237,1)/srgba(0,0,0,0)"
+# The key's violet face shows inside the ring of its Q; the corners are transparent.
+check "the icon is the program's key cap" \
+    test "$(pixel 32,27)/$(pixel 32,16)/$(pixel 1,1)" = "srgba(124,58,237,1)/srgba(255,255,255,1)/srgba(0,0,0,0)"
 
 zcat "$share/doc/quorvia/changelog.gz" >"$work/changelog"
 check "the changelog's latest version is $version" \
@@ -169,6 +170,15 @@ archive_layout() {
         grep -qx "$top/share/quorvia/ui/themes/dark.qss" <<<"$listing"
 }
 check "the archive holds the same layout under bin/ and share/quorvia/" archive_layout
+archive_icons() {
+    local top="quorvia-$version-Linux" listing size
+    listing=$(tar -tzf "$tgz")
+    for size in 16 22 24 32 48 64 128 256 512; do
+        grep -qx "$top/share/icons/hicolor/${size}x${size}/apps/quorvia.png" <<<"$listing" || return 1
+    done
+    grep -qx "$top/share/icons/hicolor/scalable/apps/quorvia.svg" <<<"$listing"
+}
+check "the archive holds the icon in every hicolor size and as SVG" archive_icons
 
 # --- The installed program on a virtual desktop. The launcher runs the desktop entry's command with the
 # unpacked /usr/bin first on PATH, in a mount namespace of its own where the build and source trees are

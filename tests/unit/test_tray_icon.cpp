@@ -2,6 +2,7 @@
 #include "tests/support/overlay_probe.h"
 #include "shell_fixture.h"
 #include "tests/support/program_texts.h"
+#include "ui/app_icon.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
 #include "ui/tray_icon.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -38,26 +40,41 @@ class TrayIconTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void placeholder_icon_pixels() {
-        const QImage image = TrayIconController::build_placeholder_icon().toImage();
-        QCOMPARE(image.size(), QSize(64, 64));
-        for (const QPoint margin :
-             {QPoint(0, 0), QPoint(3, 3), QPoint(63, 63), QPoint(60, 3), QPoint(32, 2)}) {
-            QCOMPARE(qAlpha(image.pixel(margin)), 0);
+    void icon_pictures_data() {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 32, 64, 256}) {
+            QTest::addRow("%d px", size) << size;
         }
-        QCOMPARE(QColor(image.pixel(32, 32)), QColor("#7C3AED"));
-        QCOMPARE(qAlpha(image.pixel(32, 32)), 255);
-        QCOMPARE(qAlpha(image.pixel(32, 4)), 255); // straight edge inside the rectangle
-        // The corner is rounded: cut off at the very corner, antialiased along the arc.
-        QCOMPARE(qAlpha(image.pixel(4, 4)), 0);
-        QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
-        bool partly_covered = false;
-        for (int x = 4; x < 12; ++x) {
-            const int alpha = qAlpha(image.pixel(x, x));
-            partly_covered = partly_covered || (alpha > 0 && alpha < 255);
+    }
+
+    // A violet key cap bearing a white Q: transparent corners, the key's face in the middle (inside the
+    // Q's ring), the ring above that, the key's darker skirt below the face, at every size it is drawn.
+    void icon_pictures() {
+        QFETCH(int, size);
+        const QImage image = app_icon_image(size);
+        QCOMPARE(image.size(), QSize(size, size));
+        const auto at = [&](qreal x, qreal y) {
+            return image.pixelColor(int(x * size / app_icon_units), int(y * size / app_icon_units));
+        };
+        for (const QPointF corner : {QPointF(0, 0), QPointF(255, 0), QPointF(0, 255), QPointF(255, 255)}) {
+            QCOMPARE(at(corner.x(), corner.y()).alpha(), 0);
         }
-        QVERIFY(partly_covered);
-        QCOMPARE(qAlpha(image.pixel(12, 12)), 255);
+        QCOMPARE(at(app_icon_ring_centre_x, app_icon_ring_centre_y), app_icon_face_colour);
+        QVERIFY2(at(128, 64).lightness() > 250, qPrintable(at(128, 64).name()));
+        const QColor skirt = at(128, 232);
+        QCOMPARE(skirt.alpha(), 255);
+        QVERIFY2(skirt.value() < app_icon_face_colour.value(), qPrintable(skirt.name()));
+    }
+
+    // Where no icon theme has the themed icon, the tray shows the program's own in every size it may ask for.
+    void placeholder_icon_is_the_programs_icon_in_every_size() {
+        const QIcon icon = TrayIconController::build_placeholder_icon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int size : {16, 24, 32, 48, 64, 256}) {
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        }
+        QCOMPARE(icon.pixmap(64).toImage(),
+                 app_icon_image(64).convertToFormat(icon.pixmap(64).toImage().format()));
     }
 
     void icon_tooltip_and_menu() {
@@ -134,6 +151,14 @@ private Q_SLOTS:
         QAction* settings = menu_action(*shell.tray(), kSettingsEntry);
         settings->trigger();
         QVERIFY(shell.settings_window()->isVisible());
+        // Centred in the work area of the overlay's screen, above it, without a maximise button.
+        const QRect work = shell.overlay()->screen()->availableGeometry();
+        QCOMPARE(shell.settings_window()->geometry().center(), work.center());
+        const Qt::WindowFlags flags = shell.settings_window()->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(shell.settings_window()->windowIcon().availableSizes().contains(QSize(16, 16)));
         shell.settings_window()->close();
         settings->trigger();
         QVERIFY(shell.settings_window()->isVisible());

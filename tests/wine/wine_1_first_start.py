@@ -84,7 +84,7 @@ def main():
                 s.check(docked["y"] >= area["y"] + area["height"], "it is in the tray, below the work area")
                 # Whether Wine paints the docked icon is Wine's race, not the program's doing: a note either way.
                 if program.wait_live_tray_icon(timeout=5):
-                    s.note("it shows the placeholder icon (#7C3AED in its middle)")
+                    s.note("it shows the program's icon (the key's violet #7C3AED in it)")
                 else:
                     s.note("Wine docked the icon dead: unpainted and deaf to the mouse (a Wine race, "
                            "tests/wine/README.md); Windows shows it")

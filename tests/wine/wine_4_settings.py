@@ -1,17 +1,19 @@
-"""The settings window under Wine: "Paramètres" in the tray menu opens it in front with the Windows wording of
-the launch-at-login box; "Clair" restyles the overlay and the settings window at once and writes
+"""The settings window under Wine: "Paramètres" in the tray menu opens it in front, centred in the work area and
+above the overlay in Windows' order of windows, with the program's icon and no maximise button, and the Windows
+wording of the launch-at-login box; "Clair" restyles the overlay and the settings window at once and writes
 "theme": "light"; clearing the box removes the Run value and ticking it writes it again."""
 
 import sys
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
-from quorvia_testing.constants import THEMES
+from quorvia_testing.constants import ICON_FACE_ARGB, SETTINGS_TITLE, THEMES
 from quorvia_testing.scenario import settings_bytes
 from quorvia_testing.screenshot import Screenshot
 from wine_scenario import WineScenario, crop, differing_pixels, side_by_side
 
 BOX_TEXT = "Lancer QuorviaApp au démarrage de Windows"
+WS_MAXIMIZEBOX = 0x00010000
 
 
 def widget_rect(window, item):
@@ -51,6 +53,28 @@ def background_strip(reference):
     return [20, top, close[0] - 30, close[1] + close[3] - top]
 
 
+def check_window_kind(s, program, window):
+    """The settings window's place, stacking, buttons and icon, as Windows and the X desktop have them."""
+    area = s.probe.work_area()
+    centre = (window["client_x"] + window["client_width"] // 2, window["client_y"] + window["client_height"] // 2)
+    expected = (area["x"] + area["width"] // 2, area["y"] + area["height"] // 2)
+    s.check(all(abs(a - b) <= 1 for a, b in zip(centre, expected)), "it opens centred in the work area",
+            f"client centre {centre}, work area {area}")
+    order = [w["hwnd"] for w in program.windows()]
+    overlay = program.overlay()
+    s.check(overlay and window["hwnd"] in order and order.index(window["hwnd"]) < order.index(overlay["hwnd"]),
+            "it is above the overlay in Windows' order of windows", f"{order}")
+    s.check(window["topmost"], "it is a top-most window, as the overlay is")
+    s.check_equal(window["style"] & WS_MAXIMIZEBOX, 0, "it has no maximise button (no WS_MAXIMIZEBOX)")
+    x_windows = [int(w) for w in x_desktop.run("xdotool", "search", "--name", f"^{SETTINGS_TITLE}$").split()]
+    icons = {}
+    for x_window in x_windows:
+        icons = x_desktop.window_icons(x_window) or icons
+    s.check(16 in icons and 32 in icons and ICON_FACE_ARGB in icons[32],
+            "its title bar has the program's icon (16 and 32 pixels, the key's violet in it)",
+            f"X windows {x_windows}, icon sizes {sorted(icons)}")
+
+
 def main():
     with WineScenario("wine 4: the settings window") as s:
         dark_ticked = s.reference("settings-dark-ticked")
@@ -76,13 +100,14 @@ def main():
                           "its client area is 350x330")
             s.check(wait_until(lambda: (s.in_front()[0] or {}).get("hwnd") == window["hwnd"]),
                     "it is the window in front", f"in front: {s.in_front()[0]}")
-            s.check(x_desktop.holds_for(lambda: program.shows(notepad_dark), 1.0),
-                    "the program's own window in front leaves the overlay as it was")
+            check_window_kind(s, program, window)
             s.check_equal((box["text"], box["checked"]), (BOX_TEXT, True),
                           "the rendering reads the Windows wording of the box, ticked")
             s.check_equal(combo["text"], "Sombre", "and \"Sombre\" in the theme selector")
             region_matches(s, window, dark_ticked, title, "the window shows the title \"Paramètres\" as rendered")
             region_matches(s, window, dark_ticked, box, "it shows the box and its text as rendered")
+            s.check(x_desktop.holds_for(lambda: program.shows(notepad_dark), 1.0),
+                    "the program's own window in front leaves the overlay as it was")
             s.shot("settings-dark")
 
         with s.part("choosing \"Clair\""):

@@ -1,21 +1,141 @@
-"""The installer under Wine: quorvia-<version>-setup.exe /S installs for the user alone into
+"""The installer under Wine: its pages and the uninstaller's as a user goes through them (the program's own
+pictures, the sizes written the French way, the option of the preferences in full); quorvia-<version>-setup.exe /S
+installs for the user alone into
 %LOCALAPPDATA%\\Programs\\Quorvia with a Start-menu entry and an entry among the user's installed programs;
 the installed program starts and shows its overlay; the uninstaller (/S) ends it and removes its files, its
 Run value and its entries, and keeps the preferences unless /PURGE asks otherwise."""
 
 import os
+import re
 import sys
 
+from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import holds_for, wait_until
 from quorvia_testing.scenario import settings_bytes
-from wine_scenario import UNINSTALL_KEY, WineScenario
+from quorvia_testing.screenshot import Screenshot
+from wine_scenario import ICON_COLOUR, UNINSTALL_KEY, WineScenario, crop
 
 SHIPPED = ["quorvia.exe", "quorvia-shortcuts.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
            "Qt6Network.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
            os.path.join("platforms", "qwindows.dll"),
            os.path.join("styles", "qwindowsvistastyle.dll"), os.path.join("ui", "themes", "dark.qss"),
            os.path.join("ui", "themes", "light.qss"), os.path.join("data", "shortcuts", "notepad.json"),
-           "uninstall.exe"]
+           "LISEZMOI.txt", "uninstall.exe"]
+
+
+INSTALLER_TITLE = "Installation de Quorvia"
+UNINSTALLER_TITLE = "Désinstallation de Quorvia"
+# A size as the pages write it: one decimal after a comma, then the unit.
+FRENCH_SIZE = r"\d+,\d (Ko|Mo|Go)"
+
+
+def wizard(s, title):
+    """The installer's or the uninstaller's window, whichever process shows it (NSIS's French caption of the
+    uninstaller ends with a space)."""
+    def find():
+        return next((w for w in s.probe.windows("*") if w["visible"] and w["title"].strip() == title), None)
+    return wait_until(find, timeout=60)
+
+
+def wizard_gone(s, title):
+    return not any(w["visible"] and w["title"].strip() == title for w in s.probe.windows("*"))
+
+
+def page_controls(s, window):
+    """The visible controls of the page with their texts as shown, without the accelerators' ampersands."""
+    controls = [c for c in s.probe("controls", str(window["hwnd"])) if c["visible"] and c["text"]]
+    for control in controls:
+        control["text"] = control["text"].replace("&", "")
+    return controls
+
+
+def page_texts(s, window):
+    return [c["text"] for c in page_controls(s, window)]
+
+
+def page_control(s, window, text):
+    return next((c for c in page_controls(s, window) if c["text"] == text), None)
+
+
+def wait_page(s, window, predicate, what):
+    """Waits until the page's visible texts satisfy predicate; the screenshot of the page is kept."""
+    texts = wait_until(lambda: (lambda t: t if predicate(t) else None)(page_texts(s, window)), timeout=60)
+    s.check(texts, what, f"{page_texts(s, window)}")
+    s.shot(what.split(":")[0].replace(" ", "-").replace("'", "")[:40])
+    return texts or []
+
+
+def enabled(s, window, text):
+    control = page_control(s, window, text)
+    return control if control and control["enabled"] else None
+
+
+def press(s, window, button):
+    """Clicks a button of the page by its text, with the mouse, once it can be clicked."""
+    control = wait_until(lambda: enabled(s, window, button), timeout=60)
+    if not control:
+        raise AssertionError(f"no button {button!r} on the page: {page_texts(s, window)}")
+    x_desktop.click(control["x"] + control["width"] // 2, control["y"] + control["height"] // 2)
+    x_desktop.mouse_move(1, 1)
+
+
+def check_shows_icon(s, window, what):
+    """The page shows the program's icon: the key's violet, exact, over a good number of pixels."""
+    image = crop(Screenshot.take(), (window["x"], window["y"], window["width"], window["height"]))
+    violet = bytes(ICON_COLOUR)
+    count = sum(1 for i in range(0, len(image.pixels), 3) if image.pixels[i:i + 3] == violet)
+    s.check(count >= 300, what, f"{count} pixels of the key's violet")
+
+
+def has_text(pattern):
+    return lambda texts: any(re.fullmatch(pattern, text) for text in texts)
+
+
+def walk_through_the_pages(s):
+    s.start_windows_program(s.installer)
+    window = wizard(s, INSTALLER_TITLE)
+    s.check(window, "the installer opens its window", f"{s.probe.windows('*')}")
+    if not window:
+        return
+    wait_page(s, window, lambda texts: "Suivant >" in texts, "installer welcome page")
+    check_shows_icon(s, window, "its picture is the program's own, drawn from the icon")
+    press(s, window, "Suivant >")
+    texts = wait_page(s, window, has_text("Espace requis : " + FRENCH_SIZE),
+                      "installer folder page: the size required with a decimal comma")
+    s.check(not [t for t in texts if re.search(r"\d\.\d ?(Ko|Mo|Go|KB|MB|GB)", t)],
+            "no size there is written with a point",
+            f"{texts}")
+    s.check(has_text("Espace disponible : " + FRENCH_SIZE)(texts), "and the space left on the drive",
+            f"{texts}")
+    press(s, window, "Installer")
+    wait_until(lambda: enabled(s, window, "Fermer"), timeout=60)
+    wait_page(s, window, lambda texts: "Lancer Quorvia" in texts, "installer finish page")
+    run_box = page_control(s, window, "Lancer Quorvia")
+    if run_box:
+        x_desktop.click(run_box["x"] + 8, run_box["y"] + run_box["height"] // 2)
+    press(s, window, "Fermer")
+    s.check(wait_until(lambda: wizard_gone(s, INSTALLER_TITLE), timeout=30), "the installer closes")
+
+    s.start_windows_program(os.path.join(s.install_dir, "uninstall.exe"))
+    window = wizard(s, UNINSTALLER_TITLE)
+    s.check(window, "the uninstaller opens its window")
+    if not window:
+        return
+    wait_page(s, window, lambda texts: "Suivant >" in texts, "uninstaller first page")
+    check_shows_icon(s, window, "its header shows the program's icon")
+    press(s, window, "Suivant >")
+    texts = wait_page(s, window, has_text("Espace libéré : " + FRENCH_SIZE),
+                      "uninstaller options page: the space freed with a decimal comma")
+    freed = next((t for t in texts if t.startswith("Espace libéré")), "")
+    s.check(freed and not freed.endswith(" 0,0 Mo"), "the space freed is the installation's real size",
+            freed)
+    press(s, window, "Désinstaller")
+    wait_until(lambda: enabled(s, window, "Fermer"), timeout=60)
+    wait_page(s, window, lambda texts: "Fermer" in texts, "uninstaller last page")
+    press(s, window, "Fermer")
+    s.check(wait_until(lambda: wizard_gone(s, UNINSTALLER_TITLE), timeout=30), "the uninstaller closes")
+    s.check(wait_until(lambda: not os.path.exists(s.install_dir), timeout=60),
+            "the uninstaller removed the installation folder")
 
 
 def install(s):
@@ -40,6 +160,9 @@ def main():
         if not s.installer or not os.path.isfile(s.installer):
             raise SystemExit(f"the installer {s.installer} is missing: build it (make windows)")
         installed_exe = s.local_appdata + r"\Programs\Quorvia\quorvia.exe"
+
+        with s.part("the installer's and the uninstaller's pages"):
+            walk_through_the_pages(s)
 
         with s.part("silent installation"):
             install(s)

@@ -30,7 +30,7 @@ from quorvia_testing.screenshot import Screenshot
 
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvia"
-# The tray's placeholder icon is this colour in its middle.
+# The violet of the program's icon: the key's face, inside the ring of its Q.
 ICON_COLOUR = (0x7C, 0x3A, 0xED)
 
 
@@ -291,14 +291,16 @@ class Program(ProgramProcess):
         return icons[0] if icons else None
 
     def wait_live_tray_icon(self, timeout=10):
-        """Waits until the program's icon is docked in the X tray and painted: the placeholder's colour in
-        its middle. Wine's dead icons stay unpainted."""
+        """Waits until the program's icon is docked in the X tray and painted: the key's violet face shows in
+        it. Wine's dead icons stay unpainted."""
         def painted():
             docked = self.docked_tray_icon()
             if not docked:
                 return None
-            centre = (docked["x"] + docked["width"] // 2 - 1, docked["y"] + docked["height"] // 2 - 1, 3, 3)
-            return docked if Screenshot.take().mean(centre) == ICON_COLOUR else None
+            icon = crop(Screenshot.take(), (docked["x"], docked["y"], docked["width"], docked["height"]))
+            violet = bytes(ICON_COLOUR)
+            face = sum(1 for i in range(0, len(icon.pixels), 3) if icon.pixels[i:i + 3] == violet)
+            return docked if face >= 4 else None
 
         return wait_until(painted, timeout=timeout)
 
@@ -523,6 +525,10 @@ class WineScenario(ScenarioChecks):
         if not self.wait_in_front(name):
             raise AssertionError(f"{name} did not come to the front: {self.probe.foreground()}")
         return Application(process, name)
+
+    def start_windows_program(self, path):
+        """Starts a Windows program (an installer) without waiting for it; it is ended with the scenario."""
+        return self._spawn(["wine", path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def start_notepad(self):
         """Wine's own notepad.exe."""

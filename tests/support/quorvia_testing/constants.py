@@ -18,3 +18,6 @@ DISPLAYS = ["En permanence", "En maintenant une touche de modification"]
 
 # How long a state must hold to count as kept: ten ticks of the program's foreground poll.
 STEADY = 1.0
+
+# The violet of the program's icon (the key's face, inside the ring of its Q), as an ARGB pixel.
+ICON_FACE_ARGB = 0xFF7C3AED

@@ -93,6 +93,21 @@ def window_info(window):
     }
 
 
+def window_icons(window):
+    """The square pictures of the window's _NET_WM_ICON, the icon the window manager draws in its title bar:
+    {size: [ARGB pixel, ...]}."""
+    output = run("xprop", "-id", str(window), "-notype", "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+    values = _property_values(output) or []
+    icons = {}
+    at = 0
+    while at + 2 <= len(values) and isinstance(values[at], int):
+        width, height = values[at], values[at + 1]
+        if width == height:
+            icons[width] = values[at + 2:at + 2 + width * height]
+        at += 2 + width * height
+    return icons
+
+
 def windows_of(pid):
     """Every window that names pid in _NET_WM_PID."""
     return [int(w) for w in run("xdotool", "search", "--pid", str(pid)).split()]

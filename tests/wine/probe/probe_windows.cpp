@@ -96,7 +96,7 @@ BOOL CALLBACK add_if_owned(HWND window, LPARAM parameter) {
     auto& search = *reinterpret_cast<WindowSearch*>(parameter);
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    if (lower(base_name(image_path(pid))) == search.wanted) {
+    if (search.wanted == L"*" || lower(base_name(image_path(pid))) == search.wanted) {
         write_window(*search.json, window);
     }
     return TRUE;
@@ -172,6 +172,48 @@ std::wstring edit_text_json(HWND window) {
         json.key(L"text").string(text);
     }
     json.end_object();
+    return json.text();
+}
+
+namespace {
+
+// A bounded wait: the window's owner may be busy or gone.
+std::wstring text_of_control(HWND control) {
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 5000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+BOOL CALLBACK add_control(HWND control, LPARAM lparam) {
+    auto& json = *reinterpret_cast<JsonWriter*>(lparam);
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    json.begin_object();
+    json.key(L"class").string(class_of(control));
+    json.key(L"id").number(GetDlgCtrlID(control));
+    json.key(L"text").string(text_of_control(control));
+    json.key(L"visible").boolean(IsWindowVisible(control) != FALSE);
+    json.key(L"enabled").boolean(IsWindowEnabled(control) != FALSE);
+    json.key(L"x").number(rect.left);
+    json.key(L"y").number(rect.top);
+    json.key(L"width").number(rect.right - rect.left);
+    json.key(L"height").number(rect.bottom - rect.top);
+    json.end_object();
+    return TRUE;
+}
+
+} // namespace
+
+std::wstring controls_json(HWND window) {
+    JsonWriter json;
+    json.begin_array();
+    EnumChildWindows(window, add_control, reinterpret_cast<LPARAM>(&json));
+    json.end_array();
     return json.text();
 }
 

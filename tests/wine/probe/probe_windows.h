@@ -6,6 +6,7 @@
 namespace quorvia::probe {
 
 std::wstring foreground_json();
+// The top-level windows of the processes of that executable name ("*": of every process), front first.
 std::wstring windows_json(const std::wstring& executable_name);
 std::wstring work_area_json();
 // Wine's notification-area icons: windows of explorer.exe, children of the X tray's window once docked.
@@ -18,5 +19,8 @@ std::wstring tray_click_json(HWND owner, int x, int y, bool right);
 std::wstring activate_json(HWND window);
 // What the first edit control inside a window holds (notepad's page), as WM_GETTEXT gives it.
 std::wstring edit_text_json(HWND window);
+// Every control inside a window (an installer's page): class, control id, text as WM_GETTEXT gives it,
+// whether it is visible and enabled, and its rectangle on the screen.
+std::wstring controls_json(HWND window);
 
 } // namespace quorvia::probe

@@ -32,7 +32,7 @@ LONG WINAPI terminate_on_crash(EXCEPTION_POINTERS*) {
 }
 
 int usage() {
-    std::fputs("usage: quorvia_wine_probe foreground | windows EXE | activate HWND | text HWND | trayicons | "
+    std::fputs("usage: quorvia_wine_probe foreground | windows EXE | activate HWND | text HWND | controls HWND | trayicons | "
                "trayclick HWND X Y left|right | workarea | msaa HWND | uia HWND [DEPTH] | runvalue"
                " | env NAME\n",
                stderr);
@@ -110,6 +110,8 @@ int wmain(int argc, wchar_t* argv[]) {
         out = quorvia::probe::activate_json(parse_window(argv[2]));
     } else if (command == L"text" && argc == 3) {
         out = quorvia::probe::edit_text_json(parse_window(argv[2]));
+    } else if (command == L"controls" && argc == 3) {
+        out = quorvia::probe::controls_json(parse_window(argv[2]));
     } else if (command == L"trayicons" && argc == 2) {
         out = quorvia::probe::tray_icons_json();
     } else if (command == L"trayclick" && argc == 6) {
