@@ -24,6 +24,8 @@ set(QUORVIA_LAYER_core
     core/json_document.cpp core/json_document.h
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
+    core/key_combination.cpp core/key_combination.h
+    core/global_shortcut.h
     core/process_platform.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
@@ -33,6 +35,7 @@ set(QUORVIA_LAYER_core
     core/sheet_limits.h
     core/shortcut_file.cpp core/shortcut_file.h
     core/shortcut_sheet.h
+    core/shortcut_search.cpp core/shortcut_search.h
     core/shortcut_folders_watcher.cpp core/shortcut_folders_watcher.h
     core/shortcuts_loader.cpp core/shortcuts_loader.h
     core/startup_manager.cpp core/startup_manager.h
