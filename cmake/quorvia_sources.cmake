@@ -60,6 +60,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/startup_label.h
     platform/null_foreground_platform.h
     platform/null_modifier_watch.h
+    platform/null_global_shortcut.h
     platform/platform_factory.h
     platform/session_setup.h
     platform/linux/executable_path_linux.cpp
@@ -67,6 +68,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/platform_factory_linux.cpp
     platform/linux/session_setup_linux.cpp
     platform/x11/x11_foreground_platform.cpp platform/x11/x11_foreground_platform.h
+    platform/x11/x11_global_shortcut.cpp platform/x11/x11_global_shortcut.h
     platform/x11/x11_modifier_watch.cpp platform/x11/x11_modifier_watch.h
     platform/x11/x11_window_reader.cpp platform/x11/x11_window_reader.h
     platform/x11/xcb_property_reply.cpp platform/x11/xcb_property_reply.h
@@ -128,6 +130,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/instance_channel.h
     platform/null_foreground_platform.h
     platform/null_modifier_watch.h
+    platform/null_global_shortcut.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h
@@ -140,6 +143,8 @@ set(QUORVIA_LAYER_platform_win32
 set(QUORVIA_LAYER_ui
     ui/overlay_window.cpp ui/overlay_window.h
     ui/scroll_area_accessibility.cpp ui/scroll_area_accessibility.h
+    ui/search_field.cpp ui/search_field.h
+    ui/key_sequence_text.cpp ui/key_sequence_text.h
     ui/settings_window.cpp ui/settings_window.h
     ui/shortcut_list.cpp ui/shortcut_list.h
     ui/shortcut_row.cpp ui/shortcut_row.h

@@ -3,6 +3,7 @@
 #include "core/environment.h"
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
+#include "platform/null_global_shortcut.h"
 #include "platform/win32/win32_foreground_platform.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
@@ -45,6 +46,12 @@ std::unique_ptr<StartupRegistry> make_startup_registry() {
 
 std::unique_ptr<ModifierWatch> make_modifier_watch() {
     return std::make_unique<Win32ModifierWatch>();
+}
+
+std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    return std::make_unique<NullGlobalShortcut>("ce programme ne réserve pas encore de raccourci global sous "
+                                                "Windows : un raccourci de son icône peut lancer "
+                                                "« quorvia --search »");
 }
 
 std::optional<std::string> forced_backend_problem() {

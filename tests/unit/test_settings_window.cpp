@@ -64,17 +64,18 @@ private Q_SLOTS:
         SettingsWindow& window = under_test.window;
         QCOMPARE(window.objectName(), QString("SettingsWindow"));
         QCOMPARE(window.windowTitle(), kSettingsWindowTitle);
-        QCOMPARE(window.minimumSize(), QSize(350, 330));
-        QCOMPARE(window.maximumSize(), QSize(350, 330));
+        QCOMPARE(window.minimumSize(), QSize(350, 400));
+        QCOMPARE(window.maximumSize(), QSize(350, 400));
         QCOMPARE(window.windowType(), Qt::Window);
         QVERIFY(!window.isModal());
         QVERIFY(!window.isVisible());
         QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), kSettingsHeading);
         const auto labels = window.findChildren<QLabel*>("SettingsLabel");
-        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.size(), 3);
         QCOMPARE(labels.at(0)->text(), QString::fromUtf8("Thème :"));
         QCOMPARE(labels.at(1)->text(), kDisplayLabel);
         QCOMPARE(labels.at(1)->buddy(), display_selector(window));
+        QCOMPARE(labels.at(2)->text(), QString::fromUtf8("Raccourci de recherche :"));
         QCOMPARE(window.findChild<QPushButton*>("SettingsCloseBtn")->text(), QString("Fermer"));
         QCOMPARE(check_box(window)->text(), kLinuxStartupLabel);
         QCOMPARE(selector(window)->count(), 2);
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(window.close());
         window.show();
         QCOMPARE(selector(window)->currentIndex(), 1);
-        QCOMPARE(window.size(), QSize(350, 330));
+        QCOMPARE(window.size(), QSize(350, 400));
     }
 };
 

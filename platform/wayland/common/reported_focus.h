@@ -38,6 +38,12 @@ public:
     // Told once, in the event loop, when the compositor never answered (nobody on its socket, or silence
     // until the time it had ran out): the session has no such compositor after all.
     void watch_silence(std::function<void()> silent) { _silent = std::move(silent); }
+    // Asks the compositor to give the keyboard to the window it reported under `key`, without waiting for
+    // its answer; false when this compositor cannot be asked.
+    virtual bool focus_window(const std::string& key) {
+        (void)key;
+        return false;
+    }
 
 protected:
     void report(const std::optional<ReportedWindow>& window);

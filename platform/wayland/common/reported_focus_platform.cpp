@@ -31,7 +31,19 @@ std::optional<WindowId> ReportedFocusPlatform::foreground_window() {
     if (!reported) {
         return std::nullopt;
     }
+    _front_report = _compositor->report_number();
+    _front_key = reported->key;
     return WindowId{_compositor->report_number(), WindowId::Kind::report};
+}
+
+bool ReportedFocusPlatform::give_keyboard_to(WindowId window) {
+    if (!is_report(window)) {
+        return _x11->give_keyboard_to(window);
+    }
+    if (window.number != _front_report || _front_key.empty()) {
+        return false;
+    }
+    return _compositor->focus_window(_front_key);
 }
 
 std::optional<ProcessId> ReportedFocusPlatform::window_process_id(WindowId window) {

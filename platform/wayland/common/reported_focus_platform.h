@@ -29,6 +29,9 @@ public:
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     void watch_changes(std::function<void()> changed) override;
+    // A window of the X11 desktop is given the keyboard there; a reported window by the compositor, when it
+    // can.
+    bool give_keyboard_to(WindowId window) override;
 
 private:
     // Whether `window` is the window of the latest report.
@@ -40,6 +43,10 @@ private:
     // The app_id's names, for the report of that number.
     std::vector<std::string> _names;
     std::uint64_t _names_report = 0;
+    // The latest report handed out as the window in front, and its compositor's key: the window the
+    // keyboard may be given back to once the compositor has reported others.
+    std::uint64_t _front_report = 0;
+    std::string _front_key;
 };
 
 } // namespace quorvia

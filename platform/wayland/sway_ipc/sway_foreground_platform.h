@@ -28,6 +28,9 @@ public:
 
     explicit SwayForegroundPlatform(std::string socket_path);
 
+    // "[con_id=…] focus", sent on the connection of the questions; its answer is taken when it comes.
+    bool focus_window(const std::string& key) override;
+
 private:
     void _connect();
     // Closes both connections, follows X11 meanwhile and tries again later; the end of a compositor that
@@ -49,6 +52,8 @@ private:
     FreshAnswer _tree;
     bool _subscribe_asked = false;
     bool _subscribed = false;
+    // Commands sent whose answers have not come yet.
+    std::size_t _commands_unanswered = 0;
 };
 
 } // namespace quorvia
