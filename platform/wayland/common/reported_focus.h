@@ -44,6 +44,12 @@ public:
         (void)key;
         return false;
     }
+    // The same for a window of Xwayland, by its X11 id: a compositor does not let X11 clients move its
+    // keyboard by themselves.
+    virtual bool focus_x11_window(std::uint32_t window) {
+        (void)window;
+        return false;
+    }
 
 protected:
     void report(const std::optional<ReportedWindow>& window);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvia {
@@ -43,10 +44,9 @@ private:
     // The app_id's names, for the report of that number.
     std::vector<std::string> _names;
     std::uint64_t _names_report = 0;
-    // The latest report handed out as the window in front, and its compositor's key: the window the
-    // keyboard may be given back to once the compositor has reported others.
-    std::uint64_t _front_report = 0;
-    std::string _front_key;
+    // The last reports handed out as the window in front, with their compositor's keys, latest last: the
+    // windows the keyboard may be given back to once the compositor has reported others (the search's own).
+    std::vector<std::pair<std::uint64_t, std::string>> _fronts;
 };
 
 } // namespace quorvia

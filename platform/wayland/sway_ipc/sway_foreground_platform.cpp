@@ -123,13 +123,24 @@ void SwayForegroundPlatform::_watch_answers() {
 
 bool SwayForegroundPlatform::focus_window(const std::string& key) {
     // The key is a container id as sway wrote it: digits only, so that nothing else reaches the command.
-    if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || !_commands.connected()) {
+    if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     std::string command = "[con_id=";
     command += key;
     command += "] focus";
-    if (!_commands.send(I3IpcSocket::run_command, command)) {
+    return _run_command(command);
+}
+
+bool SwayForegroundPlatform::focus_x11_window(std::uint32_t window) {
+    std::string command = "[id=";
+    command += std::to_string(window);
+    command += "] focus";
+    return _run_command(command);
+}
+
+bool SwayForegroundPlatform::_run_command(const std::string& command) {
+    if (!_commands.connected() || !_commands.send(I3IpcSocket::run_command, command)) {
         return false;
     }
     ++_commands_unanswered;

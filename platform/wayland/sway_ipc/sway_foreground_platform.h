@@ -30,9 +30,12 @@ public:
 
     // "[con_id=…] focus", sent on the connection of the questions; its answer is taken when it comes.
     bool focus_window(const std::string& key) override;
+    // "[id=…] focus": sway's criterion for an Xwayland window's X11 id.
+    bool focus_x11_window(std::uint32_t window) override;
 
 private:
     void _connect();
+    bool _run_command(const std::string& command);
     // Closes both connections, follows X11 meanwhile and tries again later; the end of a compositor that
     // never answered.
     void _drop();
