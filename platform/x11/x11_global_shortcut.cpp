@@ -169,11 +169,18 @@ void X11GlobalShortcut::_drain() {
     }
     while (xcb_generic_event_t* event = xcb_poll_for_event(_connection)) {
         const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS && _keycode != 0) {
-            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            if (press->detail == _keycode && (press->state & ~lock_masks & 0xff) == _modifiers && _pressed) {
+        if ((type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) && _keycode != 0) {
+            const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+            if (key->detail == _keycode && type == XCB_KEY_RELEASE) {
+                _released_at = key->time;
+            } else if (key->detail == _keycode && (key->state & ~lock_masks & 0xff) == _modifiers) {
+                // The keyboard's repeat sends a release and a press at the same time: a key held down is one
+                // press.
+                const bool repeat = _released_at && *_released_at == key->time;
                 std::free(event);
-                _pressed();
+                if (!repeat && _pressed) {
+                    _pressed();
+                }
                 continue;
             }
         }

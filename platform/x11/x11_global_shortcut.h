@@ -69,6 +69,8 @@ private:
     // What is grabbed now.
     std::uint8_t _keycode = 0;
     std::uint16_t _modifiers = 0;
+    // The server's time of the bound key's last release.
+    std::optional<std::uint32_t> _released_at;
 };
 
 } // namespace quorvia

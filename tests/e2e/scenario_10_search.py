@@ -173,6 +173,15 @@ def main():
             s.check(wait_until(lambda: program.overlay_labels() == waiting), "Escape brings the waiting message back")
             s.check(wait_until(lambda: x_desktop.active_window() == other.window), "and the keyboard to the window")
 
+        with s.part("quorvia --search with no copy running"):
+            program.stop()
+            program = s.start_program("--search")
+            s.check(wait_until(lambda: overlay_has_keyboard(program)), "the program starts with its search open",
+                    f"active {x_desktop.active_window()}")
+            x_desktop.key("Escape")
+            s.check(wait_until(lambda: x_desktop.active_window() == other.window and search_field(program) is None),
+                    "Escape gives the keyboard to the window that had it", f"active {x_desktop.active_window()}")
+
         with s.part("a combination another program holds"):
             program.stop()
             grabber = subprocess.Popen([sys.executable, "-c", GRABBER], stdin=subprocess.PIPE,
