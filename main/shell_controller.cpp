@@ -181,6 +181,13 @@ void ShellController::_close_search(bool give_back) {
     if (give_back && owner) {
         _services.foreground.give_keyboard_to(*owner);
     }
+    // Shown by the keys that opened the search, and let go of since, the overlay goes as at their release.
+    if (!_hold || _hold->held().empty()) {
+        if (std::exchange(_shown_by_hold, false)) {
+            _overlay->hide();
+        }
+        return;
+    }
     _narrow_to_held();
 }
 

@@ -1,4 +1,5 @@
 #include "core/app_detector.h"
+#include "core/modifier_hold.h"
 #include "offscreen_screen.h"
 #include "shell_fixture.h"
 #include "tests/support/overlay_probe.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 using namespace quorvia;
 
@@ -108,8 +110,11 @@ private Q_SLOTS:
         Shell s;
         s.start();
         QVERIFY(s.fixture.search_shortcut.bound.has_value());
+        QVERIFY(s.overlay().windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         s.fixture.search_shortcut.press();
         QVERIFY(s.overlay().is_searching());
+        // Only while the user searches may the overlay have the keyboard.
+        QVERIFY(!s.overlay().windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         // The overlay asked for the keyboard for itself, first.
         QCOMPARE(s.fixture.desktop.windows.given_keyboard.size(), std::size_t(1));
         s.type("imprimer");
@@ -124,6 +129,7 @@ private Q_SLOTS:
         }
         QVERIFY(!s.overlay().is_searching());
         QVERIFY(s.field()->isHidden());
+        QVERIFY(s.overlay().windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         if (how != 2) {
             QCOMPARE(overlay_content(s.overlay()), whole_viewer);
         }
@@ -133,6 +139,26 @@ private Q_SLOTS:
             QVERIFY(given.back() == s.front);
         }
         QVERIFY(s.overlay().isVisible());
+    }
+
+    // Shown only while a modifier is held, the overlay opened by the keys of the shortcut stays through the
+    // search, its list the search's, and goes once the search ends with the keys let go.
+    void shown_while_held_the_overlay_stays_for_the_search() {
+        Shell s(R"({"overlay_display": "while_modifier_held"})");
+        s.start();
+        QVERIFY(!s.overlay().isVisible());
+        s.fixture.keyboard.hold(ModifierKey::ctrl | ModifierKey::alt | ModifierKey::maj);
+        s.fixture.hold_timer.advance(ModifierHold::default_delay);
+        QVERIFY(s.overlay().isVisible());
+        s.fixture.search_shortcut.press();
+        QVERIFY(s.overlay().is_searching());
+        s.fixture.keyboard.release();
+        QVERIFY(s.overlay().isVisible());
+        s.type("imprimer");
+        QCOMPARE(overlay_content(s.overlay()), (QStringList{"C:Fichier", "R:Ctrl+P|Imprimer"}));
+        QTest::keyClick(s.field(), Qt::Key_Escape);
+        QVERIFY(!s.overlay().is_searching());
+        QVERIFY(!s.overlay().isVisible());
     }
 
     // With no application known, every application is searched, each row under its application's name;
