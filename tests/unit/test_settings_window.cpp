@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -290,6 +291,45 @@ private Q_SLOTS:
         QCOMPARE_JSON(under_test.config.get("launch_at_startup"), Json(!ticking));
         QCOMPARE_JSON(ConfigManager().get("launch_at_startup"), Json(!ticking));
         QCOMPARE(failures.count(), 1);
+    }
+
+    // Keys pressed in the field are the search's new shortcut, saved and told at once; "Aucun" turns it off;
+    // keys that could not be a global shortcut are refused with a line, and the stored ones shown again.
+    void the_search_shortcut_is_chosen_or_turned_off() {
+        ShellFixture fixture;
+        StandaloneWindow under_test(fixture);
+        SettingsWindow& window = under_test.window;
+        window.show();
+        auto* edit = window.findChild<QKeySequenceEdit*>("SearchShortcutEdit");
+        auto* off = window.findChild<QPushButton*>("SearchShortcutOff");
+        QVERIFY(edit && off);
+        QCOMPARE(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K));
+        QSignalSpy changes(&window, &SettingsWindow::search_shortcut_changed);
+        QSignalSpy recording(&window, &SettingsWindow::search_shortcut_recording);
+
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(recording.count(), 1);
+        QTest::keyClick(edit, Qt::Key_F9, Qt::MetaModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 10000);
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
+
+        QTest::keyClick(edit, Qt::Key_K, Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->keySequence() == QKeySequence(Qt::META | Qt::Key_F9), 10000);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
+        bool refused = false;
+        for (QLabel* note : window.findChildren<QLabel*>("SettingsNote")) {
+            refused = refused || (note->isVisible() && note->text().startsWith(QString::fromUtf8("Ce raccourci ne convient pas")));
+        }
+        QVERIFY(refused);
+
+        off->click();
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(!changes.at(1).at(0).value<std::optional<KeyCombination>>().has_value());
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json(""));
+        QVERIFY(edit->keySequence().isEmpty());
+        QVERIFY(!off->isEnabled());
     }
 
     void closing_only_hides_and_keeps_state() {
