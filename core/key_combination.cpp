@@ -11,9 +11,10 @@ namespace quorvia {
 namespace {
 
 // The named keys of the notation that a global shortcut may end with.
-constexpr std::array<const char*, 16> named_keys{"Entrée", "Échap", "Suppr",   "Tab",     "Espace", "Retour arrière",
-                                                 "Origine", "Fin", "Pg préc", "Pg suiv", "Inser",  "Impr. écran",
-                                                 "←",      "↑",     "→",       "↓"};
+constexpr std::array<const char*, 16> named_keys{
+    "Entrée",  "Échap", "Suppr",   "Tab",     "Espace", "Retour arrière",
+    "Origine", "Fin",   "Pg préc", "Pg suiv", "Inser",  "Impr. écran",
+    "←",       "↑",     "→",       "↓"};
 
 // The last key in the notation's spelling; empty when it is none.
 QString notation_key(const QString& typed) {
@@ -78,8 +79,10 @@ std::optional<KeyCombination> parse_key_combination(std::string_view text) {
 
 std::string key_combination_text(const KeyCombination& keys) {
     std::string text;
-    constexpr std::array<std::pair<ModifierKey, const char*>, 4> order{
-        {{ModifierKey::ctrl, "Ctrl"}, {ModifierKey::alt, "Alt"}, {ModifierKey::maj, "Maj"}, {ModifierKey::win, "Win"}}};
+    constexpr std::array<std::pair<ModifierKey, const char*>, 4> order{{{ModifierKey::ctrl, "Ctrl"},
+                                                                        {ModifierKey::alt, "Alt"},
+                                                                        {ModifierKey::maj, "Maj"},
+                                                                        {ModifierKey::win, "Win"}}};
     for (const auto& [modifier, name] : order) {
         if (keys.modifiers.has(modifier)) {
             text += name;

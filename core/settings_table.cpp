@@ -42,8 +42,9 @@ std::vector<SettingRow> make_table() {
              if (is_empty_value(&stored)) {
                  return std::optional<KeyCombination>();
              }
-             const auto keys =
-                 stored.is_string() ? parse_key_combination(stored.get_ref<const std::string&>()) : std::nullopt;
+             const auto keys = stored.is_string()
+                                   ? parse_key_combination(stored.get_ref<const std::string&>())
+                                   : std::nullopt;
              return keys ? keys : std::optional<KeyCombination>(default_search_shortcut());
          },
          [](const SettingValue& value) {

@@ -18,7 +18,6 @@
 
 #include <string_view>
 
-
 namespace {
 
 // `quorvia --search`: the search opened in the copy that runs, or in this one once started, so that a key

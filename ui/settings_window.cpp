@@ -114,10 +114,9 @@ void SettingsWindow::_build_search_shortcut_row(QVBoxLayout* layout) {
     _search_note->hide();
     column->addWidget(_search_note);
     layout->addLayout(column);
-    connect(_search_edit, &QKeySequenceEdit::editingFinished, this, &SettingsWindow::_on_search_shortcut_recorded);
-    connect(_search_off, &QPushButton::clicked, this, [this] {
-        _choose_search_shortcut(std::nullopt);
-    });
+    connect(_search_edit, &QKeySequenceEdit::editingFinished, this,
+            &SettingsWindow::_on_search_shortcut_recorded);
+    connect(_search_off, &QPushButton::clicked, this, [this] { _choose_search_shortcut(std::nullopt); });
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -135,8 +134,9 @@ void SettingsWindow::_on_search_shortcut_recorded() {
     const auto keys = combination_of(typed);
     if (!keys) {
         _show_search_shortcut(_settings.get(setting::search_shortcut));
-        _search_note->setText(QString::fromUtf8("Ce raccourci ne convient pas : il lui faut Ctrl, Alt ou Win, "
-                                                "et une touche."));
+        _search_note->setText(
+            QString::fromUtf8("Ce raccourci ne convient pas : il lui faut Ctrl, Alt ou Win, "
+                              "et une touche."));
         _search_note->show();
         return;
     }

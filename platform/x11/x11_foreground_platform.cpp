@@ -183,7 +183,8 @@ bool X11ForegroundPlatform::give_keyboard_to(WindowId window) {
     // own request.
     message.data.data32[0] = 2;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(_connection, 0, _root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(_connection, 0, _root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(_connection);
     return true;

@@ -68,7 +68,8 @@ X11GlobalShortcut::X11GlobalShortcut(const std::string& display_name) {
         return;
     }
     _root = xcb_setup_roots_iterator(xcb_get_setup(_connection)).data->root;
-    _notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(_connection), QSocketNotifier::Read);
+    _notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(_connection), QSocketNotifier::Read);
     QObject::connect(_notifier.get(), &QSocketNotifier::activated, [this] { _on_readable(); });
     _answers.setInterval(5);
     QObject::connect(&_answers, &QTimer::timeout, [this] { _drain(); });
@@ -149,8 +150,8 @@ void X11GlobalShortcut::watch_presses(std::function<void()> pressed) {
 }
 
 std::vector<std::uint16_t> X11GlobalShortcut::_variants(std::uint16_t modifiers) const {
-    return {modifiers, std::uint16_t(modifiers | XCB_MOD_MASK_LOCK), std::uint16_t(modifiers | XCB_MOD_MASK_2),
-            std::uint16_t(modifiers | lock_masks)};
+    return {modifiers, std::uint16_t(modifiers | XCB_MOD_MASK_LOCK),
+            std::uint16_t(modifiers | XCB_MOD_MASK_2), std::uint16_t(modifiers | lock_masks)};
 }
 
 void X11GlobalShortcut::_on_readable() {

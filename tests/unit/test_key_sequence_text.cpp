@@ -13,7 +13,8 @@ private Q_SLOTS:
     void recorded_keys_read_in_the_notation_data() {
         QTest::addColumn<QKeySequence>("recorded");
         QTest::addColumn<QString>("keys");
-        QTest::addRow("letter") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K) << "Ctrl+Alt+Maj+K";
+        QTest::addRow("letter") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K)
+                                << "Ctrl+Alt+Maj+K";
         QTest::addRow("function key") << QKeySequence(Qt::META | Qt::Key_F12) << "Win+F12";
         QTest::addRow("space") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Space) << "Ctrl+Alt+Espace";
         QTest::addRow("arrow") << QKeySequence(Qt::META | Qt::Key_Left) << QString::fromUtf8("Win+←");

@@ -27,10 +27,11 @@ private Q_SLOTS:
         QTest::addRow("overlay while held")
             << "overlay_display" << SettingValue(OverlayDisplay::while_modifier_held);
         QTest::addRow("search shortcut") << "search_shortcut"
-                                         << SettingValue(std::optional<KeyCombination>(KeyCombination{
-                                                ModifierKey::win | ModifierKey::alt, "F12"}));
+                                         << SettingValue(std::optional<KeyCombination>(
+                                                KeyCombination{ModifierKey::win | ModifierKey::alt, "F12"}));
         QTest::addRow("no search shortcut")
-            << "search_shortcut" << SettingValue(std::in_place_type<std::optional<KeyCombination>>, std::nullopt);
+            << "search_shortcut"
+            << SettingValue(std::in_place_type<std::optional<KeyCombination>>, std::nullopt);
     }
     void every_value_survives_its_stored_form() {
         QFETCH(QString, key);
@@ -101,8 +102,10 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         const Json value =
             stored.isEmpty() ? settings_defaults()["search_shortcut"] : Json::parse(stored.toStdString());
-        const auto read = std::get<std::optional<KeyCombination>>(setting_row(setting::search_shortcut.key)->read(value));
-        QCOMPARE(read ? QString::fromStdString(key_combination_text(*read)) : QStringLiteral("off"), keys.isEmpty() ? QStringLiteral("Ctrl+Alt+Maj+K") : keys);
+        const auto read =
+            std::get<std::optional<KeyCombination>>(setting_row(setting::search_shortcut.key)->read(value));
+        QCOMPARE(read ? QString::fromStdString(key_combination_text(*read)) : QStringLiteral("off"),
+                 keys.isEmpty() ? QStringLiteral("Ctrl+Alt+Maj+K") : keys);
     }
 };
 

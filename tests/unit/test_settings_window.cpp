@@ -320,7 +320,8 @@ private Q_SLOTS:
         QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
         bool refused = false;
         for (QLabel* note : window.findChildren<QLabel*>("SettingsNote")) {
-            refused = refused || (note->isVisible() && note->text().startsWith(QString::fromUtf8("Ce raccourci ne convient pas")));
+            refused = refused || (note->isVisible() &&
+                                  note->text().startsWith(QString::fromUtf8("Ce raccourci ne convient pas")));
         }
         QVERIFY(refused);
 

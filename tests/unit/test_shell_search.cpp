@@ -42,9 +42,7 @@ struct Shell {
     }
     OverlayWindow& overlay() { return *shell->overlay(); }
     QLineEdit* field() { return overlay().findChild<QLineEdit*>("SearchField"); }
-    void type(const QString& text) {
-        field()->setText(text);
-    }
+    void type(const QString& text) { field()->setText(text); }
     QString settings_note() {
         for (QLabel* note : shell->settings_window()->findChildren<QLabel*>("SettingsNote")) {
             if (!note->isHidden() && !note->text().isEmpty()) {
@@ -55,8 +53,9 @@ struct Shell {
     }
 };
 
-const QStringList whole_viewer{"C:Fichier",   "R:Ctrl+O|Ouvrir",      "R:Ctrl+P|Imprimer",
-                               "C:Affichage", "R:F11|Plein écran", "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
+const QStringList whole_viewer{"C:Fichier",         "R:Ctrl+O|Ouvrir",
+                               "R:Ctrl+P|Imprimer", "C:Affichage",
+                               "R:F11|Plein écran", "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
 
 } // namespace
 
@@ -69,14 +68,12 @@ private Q_SLOTS:
     void typing_narrows_the_list_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("content");
-        QTest::addRow("accent left out") << "ecran"
-                                         << QStringList{"C:Affichage", "R:F11|Plein écran",
-                                                        "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
-        QTest::addRow("capitals and two words") << "OUVRIR Écran"
-                                                << QStringList{"C:Affichage",
-                                                               "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
-        QTest::addRow("keys") << "ctrl+o"
-                              << QStringList{"C:Fichier", "R:Ctrl+O|Ouvrir"};
+        QTest::addRow("accent left out")
+            << "ecran"
+            << QStringList{"C:Affichage", "R:F11|Plein écran", "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
+        QTest::addRow("capitals and two words")
+            << "OUVRIR Écran" << QStringList{"C:Affichage", "R:Ctrl+Maj+O|Ouvrir un écran de démarrage"};
+        QTest::addRow("keys") << "ctrl+o" << QStringList{"C:Fichier", "R:Ctrl+O|Ouvrir"};
         QTest::addRow("nothing") << "zzz" << QStringList{"W:Aucun raccourci ne correspond à « zzz »."};
         QTest::addRow("spaces only") << "  " << whole_viewer;
     }
@@ -185,13 +182,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("note");
-        QTest::addRow("bound") << QByteArray() << int(ShortcutBinding::bound) << "" << "";
+        QTest::addRow("bound") << QByteArray() << int(ShortcutBinding::bound) << ""
+                               << "";
         QTest::addRow("taken") << QByteArray() << int(ShortcutBinding::taken_elsewhere) << ""
                                << QString::fromUtf8("Ce raccourci est déjà pris par un autre programme");
         QTest::addRow("no route") << QByteArray() << int(ShortcutBinding::unavailable) << "aucun moyen ici"
                                   << "aucun moyen ici";
         QTest::addRow("turned off") << QByteArray(R"({"search_shortcut": ""})")
-                                    << int(ShortcutBinding::taken_elsewhere) << "" << "";
+                                    << int(ShortcutBinding::taken_elsewhere) << ""
+                                    << "";
     }
     void the_settings_window_says_how_binding_ended() {
         QFETCH(QByteArray, settings);
