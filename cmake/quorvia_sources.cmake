@@ -145,6 +145,7 @@ set(QUORVIA_LAYER_ui
     ui/scroll_area_accessibility.cpp ui/scroll_area_accessibility.h
     ui/search_field.cpp ui/search_field.h
     ui/key_sequence_text.cpp ui/key_sequence_text.h
+    ui/shortcut_key_field.cpp ui/shortcut_key_field.h
     ui/settings_window.cpp ui/settings_window.h
     ui/shortcut_list.cpp ui/shortcut_list.h
     ui/shortcut_row.cpp ui/shortcut_row.h

@@ -71,26 +71,4 @@ std::optional<KeyCombination> combination_of(const QKeySequence& sequence) {
     return parse_key_combination(text + name);
 }
 
-QKeySequence sequence_of(const KeyCombination& keys) {
-    Qt::KeyboardModifiers held;
-    for (const auto& [qt, ours] : modifiers) {
-        if (keys.modifiers.has(ours)) {
-            held |= qt;
-        }
-    }
-    for (const NamedKey& known : named) {
-        if (keys.key == known.name) {
-            return QKeySequence(QKeyCombination(held, known.key));
-        }
-    }
-    const QString key = QString::fromStdString(keys.key);
-    if (key.size() >= 2 && key.startsWith(u'F')) {
-        return QKeySequence(QKeyCombination(held, Qt::Key(int(Qt::Key_F1) + key.mid(1).toInt() - 1)));
-    }
-    if (key.size() == 1 && key[0].unicode() < 0x80) {
-        return QKeySequence(QKeyCombination(held, Qt::Key(key[0].unicode())));
-    }
-    return {};
-}
-
 } // namespace quorvia

@@ -8,14 +8,10 @@
 
 namespace quorvia {
 
-// Between the keys Qt records (the settings window's key field) and a global shortcut's keys in the files'
-// notation.
+// The keys Qt reports (the settings window's key field) as a global shortcut's keys in the files' notation.
 
 // The first combination of `sequence`; nothing for a key the notation has no name for, and for a
 // combination that could not be a global shortcut (no Ctrl, Alt or Win).
 std::optional<KeyCombination> combination_of(const QKeySequence& sequence);
-
-// The combination as Qt shows it in the key field.
-QKeySequence sequence_of(const KeyCombination& keys);
 
 } // namespace quorvia

@@ -1,13 +1,11 @@
 #include "ui/settings_window.h"
 
 #include "core/key_combination.h"
-#include "ui/key_sequence_text.h"
+#include "ui/shortcut_key_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -96,10 +94,8 @@ void SettingsWindow::_build_search_shortcut_row(QVBoxLayout* layout) {
     label->setTextFormat(Qt::PlainText);
     column->addWidget(label);
     auto* row = new QHBoxLayout();
-    _search_edit = new QKeySequenceEdit(this);
-    _search_edit->setObjectName("SearchShortcutEdit");
+    _search_edit = new ShortcutKeyField(this);
     _search_edit->setAccessibleName(QString::fromUtf8("Raccourci de recherche"));
-    _search_edit->installEventFilter(this);
     label->setBuddy(_search_edit);
     row->addWidget(_search_edit, 1);
     _search_off = new QPushButton(QString::fromUtf8("Aucun"), this);
@@ -114,33 +110,16 @@ void SettingsWindow::_build_search_shortcut_row(QVBoxLayout* layout) {
     _search_note->hide();
     column->addWidget(_search_note);
     layout->addLayout(column);
-    connect(_search_edit, &QKeySequenceEdit::editingFinished, this,
-            &SettingsWindow::_on_search_shortcut_recorded);
-    connect(_search_off, &QPushButton::clicked, this, [this] { _choose_search_shortcut(std::nullopt); });
-}
-
-bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _search_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        Q_EMIT search_shortcut_recording(event->type() == QEvent::FocusIn);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void SettingsWindow::_on_search_shortcut_recorded() {
-    const QKeySequence typed = _search_edit->keySequence();
-    if (typed.isEmpty()) {
-        return;
-    }
-    const auto keys = combination_of(typed);
-    if (!keys) {
-        _show_search_shortcut(_settings.get(setting::search_shortcut));
-        _search_note->setText(
-            QString::fromUtf8("Ce raccourci ne convient pas : il lui faut Ctrl, Alt ou Win, "
-                              "et une touche."));
+    connect(_search_edit, &ShortcutKeyField::keys_pressed, this,
+            [this](const KeyCombination& keys) { _choose_search_shortcut(keys); });
+    connect(_search_edit, &ShortcutKeyField::keys_refused, this, [this] {
+        _search_note->setText(QString::fromUtf8("Ce raccourci ne convient pas : il lui faut Ctrl, Alt ou Win, "
+                                                "et une touche."));
         _search_note->show();
-        return;
-    }
-    _choose_search_shortcut(keys);
+    });
+    connect(_search_edit, &ShortcutKeyField::recording_changed, this,
+            &SettingsWindow::search_shortcut_recording);
+    connect(_search_off, &QPushButton::clicked, this, [this] { _choose_search_shortcut(std::nullopt); });
 }
 
 void SettingsWindow::_choose_search_shortcut(const std::optional<KeyCombination>& keys) {
@@ -156,9 +135,7 @@ void SettingsWindow::_choose_search_shortcut(const std::optional<KeyCombination>
 }
 
 void SettingsWindow::_show_search_shortcut(const std::optional<KeyCombination>& keys) {
-    _search_edit->blockSignals(true);
-    _search_edit->setKeySequence(keys ? sequence_of(*keys) : QKeySequence());
-    _search_edit->blockSignals(false);
+    _search_edit->show_keys(keys);
     _search_off->setEnabled(keys.has_value() && _search_edit->isEnabled());
 }
 

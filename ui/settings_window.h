@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QKeySequenceEdit;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -47,9 +46,6 @@ Q_SIGNALS:
     // The user is typing a new shortcut into the field: the one bound must let those keys through.
     void search_shortcut_recording(bool recording);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void _build_ui(const QString& startup_label);
     void _load_from_config();
@@ -62,7 +58,6 @@ private:
     void _build_search_shortcut_row(QVBoxLayout* layout);
     void _show_search_shortcut(const std::optional<KeyCombination>& keys);
     void _choose_search_shortcut(const std::optional<KeyCombination>& keys);
-    void _on_search_shortcut_recorded();
 
     Settings& _settings;
     StartupManager& _startup;
@@ -70,7 +65,7 @@ private:
     QComboBox* _display_combo = nullptr;
     QLabel* _display_note = nullptr;
     QCheckBox* _startup_check = nullptr;
-    QKeySequenceEdit* _search_edit = nullptr;
+    class ShortcutKeyField* _search_edit = nullptr;
     QPushButton* _search_off = nullptr;
     QLabel* _search_note = nullptr;
 };

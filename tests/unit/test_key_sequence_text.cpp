@@ -9,7 +9,7 @@ class KeySequenceTextTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // What the settings window's key field records, in the files' notation, and back: the same keys.
+    // What the settings window's key field records, in the files' notation.
     void recorded_keys_read_in_the_notation_data() {
         QTest::addColumn<QKeySequence>("recorded");
         QTest::addColumn<QString>("keys");
@@ -31,9 +31,6 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         const auto combination = combination_of(recorded);
         QCOMPARE(combination ? QString::fromStdString(key_combination_text(*combination)) : QString(), keys);
-        if (combination) {
-            QCOMPARE(combination_of(sequence_of(*combination)), combination);
-        }
     }
 };
 

@@ -5,10 +5,10 @@
 #include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
+#include "ui/shortcut_key_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -300,22 +300,25 @@ private Q_SLOTS:
         StandaloneWindow under_test(fixture);
         SettingsWindow& window = under_test.window;
         window.show();
-        auto* edit = window.findChild<QKeySequenceEdit*>("SearchShortcutEdit");
+        auto* edit = window.findChild<ShortcutKeyField*>("SearchShortcutEdit");
         auto* off = window.findChild<QPushButton*>("SearchShortcutOff");
         QVERIFY(edit && off);
-        QCOMPARE(edit->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_K));
+        QCOMPARE(edit->text(), QString("Ctrl+Alt+Maj+K"));
         QSignalSpy changes(&window, &SettingsWindow::search_shortcut_changed);
         QSignalSpy recording(&window, &SettingsWindow::search_shortcut_recording);
 
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(recording.count(), 1);
+        QTest::keyClick(edit, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(changes.count(), 0);
         QTest::keyClick(edit, Qt::Key_F9, Qt::MetaModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(changes.count(), 1, 10000);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(edit->text(), QString("Win+F9"));
         QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
 
         QTest::keyClick(edit, Qt::Key_K, Qt::ShiftModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(edit->keySequence() == QKeySequence(Qt::META | Qt::Key_F9), 10000);
+        QCOMPARE(edit->text(), QString("Win+F9"));
         QCOMPARE(changes.count(), 1);
         QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
         bool refused = false;
@@ -329,8 +332,16 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), 2);
         QVERIFY(!changes.at(1).at(0).value<std::optional<KeyCombination>>().has_value());
         QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json(""));
-        QVERIFY(edit->keySequence().isEmpty());
+        QVERIFY(edit->text().isEmpty());
         QVERIFY(!off->isEnabled());
+        // Escape alone leaves the field as it is and gives up the focus.
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(recording.count(), 2);
+        QCOMPARE(recording.last().at(0).toBool(), false);
+        QCOMPARE(changes.count(), 2);
     }
 
     void closing_only_hides_and_keeps_state() {
