@@ -196,6 +196,25 @@ def main():
                         "the settings window says the shortcut is taken",
                         f"{screen_reader.labels(window) if window else None}")
                 s.shot("shortcut-taken")
+                field = window.find("text", "Raccourci de recherche")
+                s.check(field is not None, "the settings window has the shortcut's field")
+                program.click_accessible(field)
+                x_desktop.key("ctrl+alt+j")
+                s.check(wait_until(lambda: TAKEN not in screen_reader.labels(window)),
+                        "another combination pressed in the field is bound", f"{screen_reader.labels(window)}")
+                s.check(wait_until(lambda: json.loads(s.read_config() or b"{}").get("search_shortcut") ==
+                                   "Ctrl+Alt+J"), "and saved", f"{s.read_config()}")
+                program.click_accessible(window.find("push button", "Fermer"))
+                s.check(wait_until(lambda: program.settings_x_window() is None or
+                                   x_desktop.active_window() != program.settings_x_window()),
+                        "\"Fermer\" closes the settings window")
+                s.check(x_desktop.activate(other.window), "the window without shortcuts is in front again")
+                x_desktop.key("ctrl+alt+j")
+                s.check(wait_until(lambda: overlay_has_keyboard(program)), "the new combination opens the search",
+                        f"active {x_desktop.active_window()}")
+                x_desktop.key("Escape")
+                s.check(wait_until(lambda: x_desktop.active_window() == other.window),
+                        "and Escape gives the keyboard back")
             finally:
                 grabber.stdin.close()
                 grabber.wait(timeout=10)
