@@ -163,6 +163,35 @@ ShortcutsLoader::Entry ShortcutsLoader::_sheet_of(const std::shared_ptr<const Sh
     return sheet;
 }
 
+std::vector<ShortcutsLoader::Entry> ShortcutsLoader::every_sheet() const {
+    std::vector<Entry> sheets;
+    std::unordered_set<const ShortcutFile*> asked;
+    const auto add = [&](const std::shared_ptr<const ShortcutFile>& file, std::string_view lower,
+                         std::string_view desktop) {
+        if (!asked.insert(file.get()).second) {
+            return;
+        }
+        const bool kept = std::find(_with_sheets.begin(), _with_sheets.end(), file) != _with_sheets.end();
+        sheets.push_back(file->sheet(_platform, lower, desktop));
+        if (!kept) {
+            file->forget_sheet();
+        }
+    };
+    for (const auto& [lower, file] : _by_process_lower) {
+        add(file, lower, {});
+    }
+    // The modules of a program and the desktops' own sheets are applications too.
+    for (const auto& [lower, files] : _modules_by_process_lower) {
+        for (const auto& file : files) {
+            add(file, lower, {});
+        }
+    }
+    for (const auto& [desktop, file] : _by_desktop) {
+        add(file, {}, desktop);
+    }
+    return sheets;
+}
+
 std::vector<std::filesystem::path> ShortcutsLoader::folders_cut_short() const {
     std::vector<std::filesystem::path> folders;
     for (const auto& folder : _read) {

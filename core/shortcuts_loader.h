@@ -48,6 +48,9 @@ public:
     Entry desktop_shortcuts(std::string_view desktop) const;
     // The files of the user's own folders that could not be used, at the last reading.
     std::vector<RefusedFile> refused_files() const;
+    // The sheet of every application the catalogue knows, each once, for a search over all of them: the
+    // files are read again, and the sheets of applications not shown lately are not kept.
+    std::vector<Entry> every_sheet() const;
     // The folders that held more shortcut files than are read, at the last reading.
     std::vector<std::filesystem::path> folders_cut_short() const;
 

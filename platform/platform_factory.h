@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foreground_platform.h"
+#include "core/global_shortcut.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_handling.h"
 #include "core/process_platform.h"
@@ -22,6 +23,9 @@ std::unique_ptr<StartupRegistry> make_startup_registry();
 std::unique_ptr<ModifierWatch> make_modifier_watch();
 // Who places the overlay and keeps it above the others on this desktop.
 OverlayHandling overlay_handling();
+// The route that binds the search's global shortcut on this desktop, or one that binds nothing and says
+// why (the desktop's own key bindings can run `quorvia --search`).
+std::unique_ptr<GlobalShortcut> make_global_shortcut();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a
 // sentence for standard error (UTF-8); nothing when the variable is unset or names a back-end. The program

@@ -4,9 +4,11 @@
 #include "core/environment.h"
 #include "platform/executable_path.h"
 #include "platform/linux/proc_process_platform.h"
+#include "platform/null_global_shortcut.h"
 #include "platform/wayland/overlay_handling_choice.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/wayland/session_modifier_watch.h"
+#include "platform/x11/x11_global_shortcut.h"
 #include "platform/x11/x11_modifier_watch.h"
 #include "platform/xdg/xdg_startup_registry.h"
 
@@ -38,6 +40,18 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
 
 OverlayHandling overlay_handling() {
     return overlay_handling_for(SessionOffer::from_environment());
+}
+
+// A key grab on X11. A Wayland compositor gives its keys to no client that asks (a grab on Xwayland would
+// see only the keys typed into X11 programs), and KDE Plasma has a service of its own for them.
+std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    const std::string why_not = "ce bureau ne laisse aucun programme réserver un raccourci global : "
+                                "un raccourci du bureau peut lancer « quorvia --search »";
+    const bool kde = environment_text("XDG_CURRENT_DESKTOP").find("KDE") != std::string::npos;
+    if (!environment_text("WAYLAND_DISPLAY").empty() || kde || environment_text("DISPLAY").empty()) {
+        return std::make_unique<NullGlobalShortcut>(why_not);
+    }
+    return std::make_unique<X11GlobalShortcut>();
 }
 
 std::optional<std::string> forced_backend_problem() {

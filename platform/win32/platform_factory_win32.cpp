@@ -3,6 +3,7 @@
 #include "core/environment.h"
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
+#include "platform/null_global_shortcut.h"
 #include "platform/win32/win32_foreground_platform.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
@@ -49,6 +50,12 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
 
 OverlayHandling overlay_handling() {
     return OverlayHandling::window_manager;
+}
+
+std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    return std::make_unique<NullGlobalShortcut>("ce programme ne réserve pas encore de raccourci global sous "
+                                                "Windows : un raccourci de son icône peut lancer "
+                                                "« quorvia --search »");
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvia {
@@ -34,6 +35,9 @@ public:
     // reports are set aside, what the X11 desktop says.
     bool desktop_in_front(std::optional<WindowId> front) override;
     void watch_changes(std::function<void()> changed) override;
+    // A window of the X11 desktop is given the keyboard there; a reported window by the compositor, when it
+    // can.
+    bool give_keyboard_to(WindowId window) override;
 
 private:
     // Whether `window` is the window of the latest report.
@@ -45,6 +49,9 @@ private:
     // The app_id's names, for the report of that number.
     std::vector<std::string> _names;
     std::uint64_t _names_report = 0;
+    // The last reports handed out as the window in front, with their compositor's keys, latest last: the
+    // windows the keyboard may be given back to once the compositor has reported others (the search's own).
+    std::vector<std::pair<std::uint64_t, std::string>> _fronts;
 };
 
 } // namespace quorvia

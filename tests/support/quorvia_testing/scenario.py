@@ -401,7 +401,8 @@ def copy_root(source_program, target_folder):
     return os.path.join(target_folder, os.path.basename(source_program))
 
 
-def settings_bytes(theme, position, launch_at_startup, overlay_display="always"):
+def settings_bytes(theme, position, launch_at_startup, overlay_display="always",
+                   search_shortcut="Ctrl+Alt+Maj+K"):
     """The settings file exactly as the program writes it."""
     lines = ["{", f'  "theme": "{theme}",']
     if position is None:
@@ -409,5 +410,5 @@ def settings_bytes(theme, position, launch_at_startup, overlay_display="always")
     else:
         lines += ['  "window_position": {', f'    "x": {position[0]},', f'    "y": {position[1]}', "  },"]
     lines += [f'  "launch_at_startup": {"true" if launch_at_startup else "false"},',
-              f'  "overlay_display": "{overlay_display}"', "}"]
+              f'  "overlay_display": "{overlay_display}",', f'  "search_shortcut": "{search_shortcut}"', "}"]
     return "\r\n".join(lines).encode("utf-8")
