@@ -1,6 +1,7 @@
 #include "core/file_claims_cache.h"
 
 #include "core/json_document.h"
+#include "core/text.h"
 
 #include <system_error>
 #include <utility>
@@ -162,7 +163,12 @@ void FileClaimsCache::keep(const std::filesystem::path& path, const ShortcutFile
     if (file.identity().modified_ns + kFileTimeStep.count() >= file.read_at_ns() || file.problem()) {
         return;
     }
-    _kept[path_key(path)] = Known{file.identity(), file.claims()};
+    // The cache is JSON text: a path that is no UTF-8 cannot be written in it, and is read at each start.
+    std::string key = path_key(path);
+    if (first_invalid_utf8(key)) {
+        return;
+    }
+    _kept[std::move(key)] = Known{file.identity(), file.claims()};
 }
 
 void FileClaimsCache::save() {
@@ -183,7 +189,7 @@ void FileClaimsCache::save() {
     std::error_code error;
     std::filesystem::create_directories(_file.parent_path(), error);
     if (!error) {
-        (void)write_file_atomically(_file, content.dump() + "\n");
+        (void)write_file_atomically(_file, content.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
     }
 }
 

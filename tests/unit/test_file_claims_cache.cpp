@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <filesystem>
 
 using namespace quorvia;
@@ -169,6 +170,26 @@ private Q_SLOTS:
         kept = file_bytes(cache);
         QVERIFY(kept.contains(R"(["settled"])"));
         QVERIFY(!kept.contains(R"(["gone"])"));
+    }
+
+    // A file name that is no UTF-8 cannot be written in the cache: that file is read at each start, the
+    // others are cached.
+    void a_file_name_that_is_not_utf8_is_read_at_each_start() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("shortcuts"));
+        const std::filesystem::path folder = dir.filePath("shortcuts").toStdString();
+        const std::filesystem::path odd = folder / "caf\xe9.json";
+        QVERIFY(write_file(odd, entry("odd").toStdString()));
+        write_file(dir.filePath("shortcuts/plain.json"), entry("plain"));
+        std::filesystem::last_write_time(odd, std::filesystem::last_write_time(odd) - std::chrono::hours(1));
+        age(dir.filePath("shortcuts/plain.json"));
+        const QString cache = dir.filePath("cache/file-claims.json");
+        { const ShortcutsLoader first = start(dir, cache); }
+        const ShortcutsLoader second = start(dir, cache);
+        QVERIFY(shows(second, "odd"));
+        QVERIFY(shows(second, "plain"));
+        QVERIFY(file_bytes(cache).contains(R"(["plain"])"));
+        QVERIFY(!file_bytes(cache).contains(R"(["odd"])"));
     }
 
     // A cache folder that cannot be made costs only the speed of the next start.
