@@ -25,7 +25,9 @@ set(QUORVIA_LAYER_core
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
     core/menu_accelerator.cpp core/menu_accelerator.h
+    core/menu_reader.h
     core/menu_sheet.cpp core/menu_sheet.h
+    core/menu_sheets.cpp core/menu_sheets.h
     core/process_platform.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h

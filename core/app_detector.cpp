@@ -63,6 +63,7 @@ std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
         return std::nullopt;
     }
     ForegroundApp app;
+    app.pid = pid && *pid > 0 ? *pid : 0;
     if (pid && *pid > 0) {
         if (auto name = _executable_of(*window, *pid)) {
             app.names.push_back(std::move(*name));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/process_platform.h"
+
 #include <QMetaType>
 
 #include <string>
@@ -12,6 +14,9 @@ namespace quorvia {
 // Names are in the system's own bytes.
 struct ForegroundApp {
     std::vector<std::string> names;
+    // The process that owns the window in front (0: not known), whose menus can be read when no file knows
+    // any of the names.
+    ProcessId pid = 0;
 
     bool operator==(const ForegroundApp&) const = default;
 };

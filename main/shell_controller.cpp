@@ -76,6 +76,15 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
         }
     });
 
+    if (_services.menus) {
+        _menu_sheets = std::make_unique<MenuSheets>(*_services.menus, _services.processes);
+        _menu_sheets->on_read([this](ProcessId pid) {
+            if (_shown_app && _shown_app->pid == pid) {
+                _show_again();
+            }
+        });
+    }
+
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground, _services.processes);
 
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
@@ -119,7 +128,8 @@ ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) con
             return entry;
         }
     }
-    return nullptr;
+    // No file knows it: what its own menus say, once read.
+    return _menu_sheets ? _menu_sheets->sheet_for(app.pid) : nullptr;
 }
 
 void ShellController::_on_shortcut_files_changed() {

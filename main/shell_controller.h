@@ -4,6 +4,8 @@
 #include "core/delay_timer.h"
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
+#include "core/menu_reader.h"
+#include "core/menu_sheets.h"
 #include "core/modifier_hold.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_display.h"
@@ -45,6 +47,7 @@ struct ShellServices {
     StartupManager::ExecutableSource executable; // the file a login entry starts
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
+    MenuReader* menus = nullptr;                 // applications' own menus, for those no file knows
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -92,6 +95,7 @@ private:
     std::unique_ptr<Settings> _settings;
     std::unique_ptr<StartupManager> _startup;
     std::unique_ptr<ShortcutsLoader> _catalogue;
+    std::unique_ptr<MenuSheets> _menu_sheets;
     std::unique_ptr<ShortcutFoldersWatcher> _shortcut_watcher;
     std::unique_ptr<OverlayWindow> _overlay;
     std::unique_ptr<SettingsWindow> _settings_window;
