@@ -81,6 +81,9 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_modifier_watch.cpp platform/wayland/session_modifier_watch.h
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/linux/proc_process_platform.cpp platform/linux/proc_process_platform.h
+    platform/linux/atspi/atspi_bus.cpp platform/linux/atspi/atspi_bus.h
+    platform/linux/atspi/atspi_menu_reader.cpp platform/linux/atspi/atspi_menu_reader.h
+    platform/linux/atspi/atspi_menu_walk.cpp platform/linux/atspi/atspi_menu_walk.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
     platform/linux/instance_folder.cpp platform/linux/instance_folder.h
     platform/linux/lock_file.cpp platform/linux/lock_file.h

@@ -7,6 +7,17 @@
 #include <algorithm>
 
 namespace quorvia {
+namespace {
+
+// GTK gives the program's name ("mousepad") where no application name was set: shown with a capital.
+QString shown_name(QString name) {
+    if (!name.isEmpty() && name == name.toLower()) {
+        name[0] = name[0].toUpper();
+    }
+    return name;
+}
+
+} // namespace
 
 QString menu_sheet_note() {
     return QStringLiteral("Lu dans les menus de l'application");
@@ -14,7 +25,7 @@ QString menu_sheet_note() {
 
 std::optional<ShortcutSheet> sheet_from_menus(const MenuSheet& menus) {
     ShortcutSheet sheet;
-    sheet.title = limited_text(label_without_mnemonic(menus.app_name).trimmed());
+    sheet.title = limited_text(shown_name(label_without_mnemonic(menus.app_name).trimmed()));
     // The note takes the last line.
     const std::size_t room = kMaxSheetLines - 1;
     std::size_t lines = 0;

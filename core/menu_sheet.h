@@ -40,7 +40,8 @@ struct MenuSheet {
 // The last line of a sheet read from the menus, which says where the list comes from.
 QString menu_sheet_note();
 
-// The sheet shown for an application's menus: its name as title, one category per top-level menu that has
+// The sheet shown for an application's menus: its name as title (with a capital when the toolkit gives it in
+// lower case only, as a program's name), one category per top-level menu that has
 // an item with an accelerator, one row per such item (keys in the notation of the shortcut files, the label
 // without its mnemonic mark), then the note as a last heading. Mnemonics and items without an accelerator
 // are left out. Nothing when no item has an accelerator. Cut at the limits of sheet_limits.h.

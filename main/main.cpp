@@ -68,12 +68,13 @@ int main(int argc, char* argv[]) {
     const auto startup = quorvia::make_startup_registry();
     const auto modifiers = quorvia::make_modifier_watch();
     quorvia::QtDelayTimer hold_timer;
+    const auto menus = quorvia::make_menu_reader();
     const auto startable = [executable] {
         return executable ? quorvia::startable_executable(*executable) : std::nullopt;
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
-                                    hold_timer});
+                                    hold_timer, menus.get()});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

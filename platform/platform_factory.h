@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foreground_platform.h"
+#include "core/menu_reader.h"
 #include "core/modifier_watch.h"
 #include "core/process_platform.h"
 #include "core/startup_registry.h"
@@ -19,6 +20,9 @@ std::unique_ptr<ProcessPlatform> make_process_platform();
 std::unique_ptr<StartupRegistry> make_startup_registry();
 // The route that sees the held modifier keys on this desktop, or one that sees nothing.
 std::unique_ptr<ModifierWatch> make_modifier_watch();
+
+// The reader of other applications' menus on this system, or nothing where there is none.
+std::unique_ptr<MenuReader> make_menu_reader();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a
 // sentence for standard error (UTF-8); nothing when the variable is unset or names a back-end. The program

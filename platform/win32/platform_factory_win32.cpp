@@ -55,4 +55,9 @@ const char* platform_name() {
     return "windows";
 }
 
+// The menus of Windows applications are not read yet: applications no file knows show the waiting message.
+std::unique_ptr<MenuReader> make_menu_reader() {
+    return nullptr;
+}
+
 } // namespace quorvia

@@ -136,6 +136,11 @@ private Q_SLOTS:
         QTest::addRow("no accelerator anywhere")
             << MenuSheet{"App", {{"Fichier", {{"Nouveau", "Alt+N"}, {"Quitter", ""}}}}, false}
             << std::optional<ShortcutSheet>();
+        QTest::addRow("a program's name in lower case")
+            << MenuSheet{"mousepad", {{"Fichier", {{"Nouveau", "<Primary>n"}}}}, false}
+            << std::optional<ShortcutSheet>(ShortcutSheet{"Mousepad", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
+        QTest::addRow("a name in mixed case kept") << MenuSheet{"gThumb", {{"Fichier", {{"Nouveau", "<Primary>n"}}}}, false}
+            << std::optional<ShortcutSheet>(ShortcutSheet{"gThumb", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
         QTest::addRow("no menus") << MenuSheet{"App", {}, false} << std::optional<ShortcutSheet>();
         QTest::addRow("partial") << MenuSheet{"App", {{"Fichier", {{"Ouvrir", "Ctrl+O"}}}}, true}
                                  << std::optional<ShortcutSheet>(
