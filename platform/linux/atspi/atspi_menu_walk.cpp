@@ -200,26 +200,36 @@ void AtSpiMenuWalk::_ask_name(int node) {
     const Node& n = _nodes[std::size_t(node)];
     auto call = call_on(n.bus, n.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << accessible << QStringLiteral("Name");
-    _send(call, [this, node](const QDBusMessage& reply) {
-        if (answered_well(reply)) {
-            _nodes[std::size_t(node)].name = reply_text(reply);
-        }
-    });
+    _send(
+        call,
+        [this, node](const QDBusMessage& reply) {
+            if (answered_well(reply)) {
+                _nodes[std::size_t(node)].name = reply_text(reply);
+            }
+        },
+        true);
 }
 
 void AtSpiMenuWalk::_ask_bindings(int node) {
     const Node& n = _nodes[std::size_t(node)];
     auto call = call_on(n.bus, n.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetKeyBinding"));
     call << 0;
-    _send(call, [this, node](const QDBusMessage& reply) {
-        if (answered_well(reply)) {
-            _nodes[std::size_t(node)].bindings = reply_text(reply);
-        }
-    });
+    _send(
+        call,
+        [this, node](const QDBusMessage& reply) {
+            if (answered_well(reply)) {
+                _nodes[std::size_t(node)].bindings = reply_text(reply);
+            }
+        },
+        true);
 }
 
-void AtSpiMenuWalk::_send(QDBusMessage call, std::function<void(const QDBusMessage&)> answered) {
-    _queue.emplace_back(std::move(call), std::move(answered));
+void AtSpiMenuWalk::_send(QDBusMessage call, std::function<void(const QDBusMessage&)> answered, bool next) {
+    if (next) {
+        _queue.emplace_front(std::move(call), std::move(answered));
+    } else {
+        _queue.emplace_back(std::move(call), std::move(answered));
+    }
     _pump();
 }
 

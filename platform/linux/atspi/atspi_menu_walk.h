@@ -65,7 +65,9 @@ private:
     void _ask_bindings(int node);
     int _add(const QString& bus, const QString& path, int parent);
     // Sends a call when fewer than the limit are on their way; its answer counts only while the reading runs.
-    void _send(QDBusMessage call, std::function<void(const QDBusMessage&)> answered);
+    // What an object answered leads to its next questions before any other object's: a reading cut short
+    // holds whole items.
+    void _send(QDBusMessage call, std::function<void(const QDBusMessage&)> answered, bool next = false);
     void _pump();
     void _answered();
     void _finish(bool partial);
