@@ -23,6 +23,11 @@ public:
     // later, on the user-interface thread, with what was read within the reader's limits of time and size
     // (partial when cut short) or nothing. Never called once the reader is gone.
     virtual void read_menus(ProcessId pid, Done done) = 0;
+    // Whether the session asks applications to tell assistive technologies what they show (some toolkits,
+    // Qt's, tell their menus only then): `answer` later, in the event loop.
+    virtual void ask_accessibility(std::function<void(bool on)> answer) { answer(true); }
+    // Asks the session to turn it on until it ends; `done` later, with whether it was.
+    virtual void turn_accessibility_on(std::function<void(bool turned_on)> done) { done(false); }
 };
 
 } // namespace quorvia

@@ -77,6 +77,7 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     });
 
     if (_services.menus) {
+        _watch_accessibility();
         _menu_sheets = std::make_unique<MenuSheets>(*_services.menus, _services.processes);
         _menu_sheets->on_read([this](ProcessId pid) {
             if (_shown_app && _shown_app->pid == pid) {
@@ -118,6 +119,19 @@ void ShellController::on_process_changed(const ForegroundApp& app) {
         _overlay->show_idle_state(reveal);
     }
     _narrow_to_held();
+}
+
+void ShellController::_watch_accessibility() {
+    _services.menus->ask_accessibility([this](bool on) { _settings_window->show_accessibility_off(!on); });
+    connect(_settings_window.get(), &SettingsWindow::accessibility_requested, this, [this] {
+        _services.menus->turn_accessibility_on([this](bool turned_on) {
+            if (turned_on) {
+                _settings_window->show_accessibility_off(false);
+            } else {
+                _report_failure(QString::fromUtf8("L'accessibilité de la session n'a pas pu être activée."));
+            }
+        });
+    });
 }
 
 ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) const {

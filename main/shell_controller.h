@@ -76,6 +76,8 @@ public Q_SLOTS:
 
 private:
     void _report_failure(const QString& message);
+    // Offers, while the session's accessibility is off, to turn it on so that every toolkit tells its menus.
+    void _watch_accessibility();
     ShortcutsLoader::Entry _entry_for(const ForegroundApp& app) const;
     void _on_shortcut_files_changed();
     // Says once for each folder that it holds more shortcut files than are read.

@@ -27,15 +27,21 @@ public:
     // Whether the modifier keys can be seen on this desktop: when they cannot, the overlay display cannot
     // follow them and its choice is not offered; `why_not` says why, under it.
     void show_modifiers_seen(bool seen, const QString& why_not);
+    // Whether the session's accessibility is off, so that some applications' menus cannot be read: then
+    // the window offers to turn it on.
+    void show_accessibility_off(bool off);
 
 Q_SIGNALS:
     void theme_changed(quorvia::Theme theme);
     void overlay_display_changed(quorvia::OverlayDisplay display);
     // What failed, in a sentence for the user.
     void choice_failed(const QString& message);
+    // The user asks for the session's accessibility to be turned on.
+    void accessibility_requested();
 
 private:
     void _build_ui(const QString& startup_label);
+    QWidget* _build_accessibility_offer();
     void _load_from_config();
     void _on_theme_index_changed(int index);
     void _on_display_index_changed(int index);
@@ -50,6 +56,7 @@ private:
     QComboBox* _display_combo = nullptr;
     QLabel* _display_note = nullptr;
     QCheckBox* _startup_check = nullptr;
+    QWidget* _accessibility_offer = nullptr;
 };
 
 } // namespace quorvia

@@ -2,6 +2,9 @@
 #include "shell_fixture.h"
 #include "tests/support/overlay_probe.h"
 #include "ui/overlay_window.h"
+#include "ui/settings_window.h"
+
+#include <QPushButton>
 
 #include <QTest>
 
@@ -110,6 +113,33 @@ private Q_SLOTS:
         fixture.menus.answer(mousepad_menus());
         fixture.write_own("mousepad.json", R"({"app_name": "Mon Mousepad", "process_names": ["mousepad"]})");
         QTRY_COMPARE_WITH_TIMEOUT(overlay_title(*shell.overlay()), QString("Mon Mousepad"), 10000);
+    }
+
+    // Where the session's accessibility is off, the settings window offers to turn it on, and the offer goes
+    // once it is on; a refusal is told and the offer stays.
+    void accessibility_offered_where_it_is_off_data() {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("works");
+        QTest::addRow("on: nothing offered") << true << true;
+        QTest::addRow("off, turned on") << false << true;
+        QTest::addRow("off, refused") << false << false;
+    }
+    void accessibility_offered_where_it_is_off() {
+        QFETCH(bool, on);
+        QFETCH(bool, works);
+        ShellFixture fixture;
+        fixture.menus.accessibility_on = on;
+        fixture.menus.turning_on_works = works;
+        auto& shell = fixture.start();
+        auto* button = shell.settings_window()->findChild<QPushButton*>("AccessibilityButton");
+        QVERIFY(button);
+        QCOMPARE(button->isVisibleTo(shell.settings_window()), !on);
+        if (on) {
+            return;
+        }
+        button->click();
+        QCOMPARE(fixture.menus.turn_on_requests, 1);
+        QCOMPARE(button->isVisibleTo(shell.settings_window()), !works);
     }
 
     // What the cache asks again, with its own clock: nothing, or part of the menus, is asked again once the

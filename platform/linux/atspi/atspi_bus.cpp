@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMetaObject>
 
 #include <atomic>
@@ -26,6 +27,36 @@ void AtSpiBus::with_bus(Ready ready) {
     if (!_connecting) {
         _connect();
     }
+}
+
+namespace {
+
+QDBusMessage status_call(const QString& method) {
+    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                               QStringLiteral("org.freedesktop.DBus.Properties"), method);
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    return call;
+}
+
+} // namespace
+
+void AtSpiBus::ask_enabled(std::function<void(bool on)> answer) {
+    call_without_waiting(_session, status_call(QStringLiteral("Get")), &_calls,
+                         [answer = std::move(answer)](const QDBusMessage& reply) {
+                             bool on = false;
+                             if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                                 on = reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+                             }
+                             answer(on);
+                         });
+}
+
+void AtSpiBus::enable(std::function<void(bool turned_on)> done) {
+    auto call = status_call(QStringLiteral("Set"));
+    call << QVariant::fromValue(QDBusVariant(true));
+    call_without_waiting(_session, call, &_calls, [done = std::move(done)](const QDBusMessage& reply) {
+        done(reply.type() == QDBusMessage::ReplyMessage);
+    });
 }
 
 void AtSpiBus::_connect() {

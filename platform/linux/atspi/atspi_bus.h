@@ -25,7 +25,9 @@ public:
     // Calls `ready` in the event loop with the accessibility bus, or with nothing when the session has none.
     void with_bus(Ready ready);
 
-    QDBusConnection session() const { return _session; }
+    // The session's org.a11y.Status IsEnabled, and turning it on: nothing is changed beyond the session.
+    void ask_enabled(std::function<void(bool on)> answer);
+    void enable(std::function<void(bool turned_on)> done);
 
 private:
     void _connect();

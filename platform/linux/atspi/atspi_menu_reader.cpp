@@ -31,6 +31,14 @@ void AtSpiMenuReader::read_menus(ProcessId pid, Done done) {
     });
 }
 
+void AtSpiMenuReader::ask_accessibility(std::function<void(bool on)> answer) {
+    _bus.ask_enabled(std::move(answer));
+}
+
+void AtSpiMenuReader::turn_accessibility_on(std::function<void(bool turned_on)> done) {
+    _bus.enable(std::move(done));
+}
+
 void AtSpiMenuReader::_forget_finished() {
     _walks.remove_if([](const std::unique_ptr<AtSpiMenuWalk>& walk) { return walk->finished(); });
 }

@@ -19,6 +19,8 @@ public:
     ~AtSpiMenuReader() override;
 
     void read_menus(ProcessId pid, Done done) override;
+    void ask_accessibility(std::function<void(bool on)> answer) override;
+    void turn_accessibility_on(std::function<void(bool turned_on)> done) override;
 
 private:
     void _forget_finished();
