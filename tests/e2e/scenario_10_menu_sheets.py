@@ -90,6 +90,21 @@ def main():
             check_menu_sheet(s, program, "FeatherPad", ["Ctrl+N", "Ctrl+Maj+S", "Ctrl+Q"])
             s.shot("featherpad-menus")
 
+        with s.part("a starter file written from FeatherPad's menus, which then wins over them"):
+            done = subprocess.run([s.shortcuts_tool, "new", "--user", "--from-menus", "--delay", "0"],
+                                  env=s.program_environment(), capture_output=True, timeout=60,
+                                  stdin=subprocess.DEVNULL, cwd=s.home)
+            written = done.stdout.decode("utf-8").strip()
+            s.check(done.returncode == 0, "quorvia-shortcuts new --from-menus succeeds",
+                    f"status {done.returncode}: {done.stderr.decode('utf-8', 'replace')}")
+            s.check_equal(os.path.dirname(written), os.path.join(s.appdata, "Quorvia", "shortcuts"),
+                          "the file is in the user's own folder")
+            own = s.sheet_labels(written) if os.path.exists(written) else []
+            s.check(own[:1] == ["FeatherPad"] and "Ctrl+Maj+S" in own and MENU_NOTE not in own,
+                    "the file holds the menus' sheet, without the note", f"read {own}")
+            x_desktop.wait_until(lambda: program.overlay_labels(clip=False) == own, timeout=READ_LIMIT)
+            s.check_equal(program.overlay_labels(clip=False), own, "the overlay now shows the user's file")
+
         with s.part("the shipped file of Mousepad wins in the program as installed"):
             program.stop()
             program = s.start_program()

@@ -30,6 +30,11 @@ std::optional<std::string> starter_file_name(const std::vector<std::string>& pro
 
 Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
                               fs::path& written) {
+    return write_own_starter_file(location, process_names, starter_file(process_names), written);
+}
+
+Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
+                              const std::string& starter_text, fs::path& written) {
     const auto name = starter_file_name(process_names);
     if (!name) {
         return Status::failure("'" + process_names.front() + "' cannot name a file");
@@ -52,7 +57,7 @@ Status write_own_starter_file(const SettingsLocation& location, const std::vecto
                                               : file.errorString().toStdString()) +
                                ": nothing written");
     }
-    const QByteArray text = QByteArray::fromStdString(starter_file(process_names));
+    const QByteArray text = QByteArray::fromStdString(starter_text);
     if (file.write(text) != text.size() || !file.flush()) {
         const std::string why = file.errorString().toStdString();
         file.remove();

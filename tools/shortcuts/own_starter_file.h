@@ -19,5 +19,8 @@ std::optional<std::string> starter_file_name(const std::vector<std::string>& pro
 // is already there. `written` receives the file's path.
 Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
                               std::filesystem::path& written);
+// The same with the file's text given (a starter file made from an application's menus).
+Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
+                              const std::string& text, std::filesystem::path& written);
 
 } // namespace quorvia
