@@ -43,27 +43,29 @@ void MenuSheets::_ask(Run& run) {
     run.asked = _clock();
     const ProcessId pid = run.pid;
     const std::uint64_t start = run.start;
-    _reader.read_menus(pid, [this, alive = std::weak_ptr<bool>(_alive), pid, start](std::optional<MenuSheet> menus) {
-        const auto still = alive.lock();
-        if (!still || !*still) {
-            return;
-        }
-        const auto run = std::find_if(_runs.begin(), _runs.end(),
-                                      [&](const Run& known) { return known.pid == pid && known.start == start; });
-        if (run == _runs.end()) {
-            return;
-        }
-        run->asking = false;
-        run->complete = menus && !menus->partial;
-        if (menus) {
-            if (auto sheet = sheet_from_menus(*menus)) {
-                run->sheet = std::make_shared<const ShortcutSheet>(std::move(*sheet));
+    _reader.read_menus(
+        pid, [this, alive = std::weak_ptr<bool>(_alive), pid, start](std::optional<MenuSheet> menus) {
+            const auto still = alive.lock();
+            if (!still || !*still) {
+                return;
             }
-        }
-        if (_read) {
-            _read(pid);
-        }
-    });
+            const auto run = std::find_if(_runs.begin(), _runs.end(), [&](const Run& known) {
+                return known.pid == pid && known.start == start;
+            });
+            if (run == _runs.end()) {
+                return;
+            }
+            run->asking = false;
+            run->complete = menus && !menus->partial;
+            if (menus) {
+                if (auto sheet = sheet_from_menus(*menus)) {
+                    run->sheet = std::make_shared<const ShortcutSheet>(std::move(*sheet));
+                }
+            }
+            if (_read) {
+                _read(pid);
+            }
+        });
 }
 
 } // namespace quorvia

@@ -189,9 +189,10 @@ private Q_SLOTS:
         const Run run = run_tool({"sheet", path});
         QCOMPARE(run.status, 0);
         const auto shown = nlohmann::json::parse(run.out.toStdString());
-        QCOMPARE(QString::fromStdString(shown.dump()),
-                 QString::fromUtf8(R"(["FeatherPad","Fichier","Ctrl+N","Nouveau","Ctrl+Maj+S","Enregistrer sous",)"
-                                   R"("Édition","Suppr","Supprimer"])"));
+        QCOMPARE(
+            QString::fromStdString(shown.dump()),
+            QString::fromUtf8(R"(["FeatherPad","Fichier","Ctrl+N","Nouveau","Ctrl+Maj+S","Enregistrer sous",)"
+                              R"("Édition","Suppr","Supprimer"])"));
     }
 
     // new --user puts the starter file where the program reads the user's own files, making the folder.

@@ -45,21 +45,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bindings");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("keys");
-        QTest::addRow("GTK item") << "a;<Alt>f:a;<Primary><Shift>s" << u8("Enregistrer _sous…") << "Ctrl+Maj+S";
-        QTest::addRow("GTK item without accelerator") << "r;<Alt>f:r;" << "Fichiers récents" << "";
-        QTest::addRow("GTK top-level menu") << "<Alt>f;;" << "Fichier" << "";
-        QTest::addRow("GTK item, no mnemonic") << ";;<Primary>q" << "Quitter" << "Ctrl+Q";
-        QTest::addRow("Qt mnemonic then shortcut") << "Alt+N;Ctrl+N" << "Nouveau" << "Ctrl+N";
-        QTest::addRow("Qt mnemonic alone, marked label") << "Alt+F" << "&Fichier" << "";
-        QTest::addRow("Qt mnemonic alone, mark gone") << "Alt+F" << "Fichier" << "";
+        QTest::addRow("GTK item") << "a;<Alt>f:a;<Primary><Shift>s" << u8("Enregistrer _sous…")
+                                  << "Ctrl+Maj+S";
+        QTest::addRow("GTK item without accelerator") << "r;<Alt>f:r;"
+                                                      << "Fichiers récents"
+                                                      << "";
+        QTest::addRow("GTK top-level menu") << "<Alt>f;;"
+                                            << "Fichier"
+                                            << "";
+        QTest::addRow("GTK item, no mnemonic") << ";;<Primary>q"
+                                               << "Quitter"
+                                               << "Ctrl+Q";
+        QTest::addRow("Qt mnemonic then shortcut") << "Alt+N;Ctrl+N"
+                                                   << "Nouveau"
+                                                   << "Ctrl+N";
+        QTest::addRow("Qt mnemonic alone, marked label") << "Alt+F"
+                                                         << "&Fichier"
+                                                         << "";
+        QTest::addRow("Qt mnemonic alone, mark gone") << "Alt+F"
+                                                      << "Fichier"
+                                                      << "";
         QTest::addRow("Qt mnemonic of an accented letter") << u8("Alt+É") << u8("Plein écran") << "";
-        QTest::addRow("Qt Alt and a letter the label lacks") << "Alt+X" << "Quitter" << "Alt+X";
-        QTest::addRow("Qt shortcut alone") << "Ctrl+Shift+N" << "Nouvelle fenêtre" << "Ctrl+Maj+N";
-        QTest::addRow("Qt Alt shortcut beside another mnemonic") << "Alt+Q;Alt+X" << "&Quitter" << "Alt+X";
-        QTest::addRow("Qt Alt with a function key") << "Alt+F4" << "&Fermer" << "Alt+F4";
-        QTest::addRow("Qt sequence") << "Alt+E;Ctrl+K, Ctrl+S" << "&Enregistrer tout" << "Ctrl+K, Ctrl+S";
-        QTest::addRow("nothing") << "" << "Aide" << "";
-        QTest::addRow("only unknown keys") << "Ctrl+MediaPlay" << "Lecture" << "";
+        QTest::addRow("Qt Alt and a letter the label lacks") << "Alt+X"
+                                                             << "Quitter"
+                                                             << "Alt+X";
+        QTest::addRow("Qt shortcut alone") << "Ctrl+Shift+N"
+                                           << "Nouvelle fenêtre"
+                                           << "Ctrl+Maj+N";
+        QTest::addRow("Qt Alt shortcut beside another mnemonic") << "Alt+Q;Alt+X"
+                                                                 << "&Quitter"
+                                                                 << "Alt+X";
+        QTest::addRow("Qt Alt with a function key") << "Alt+F4"
+                                                    << "&Fermer"
+                                                    << "Alt+F4";
+        QTest::addRow("Qt sequence") << "Alt+E;Ctrl+K, Ctrl+S"
+                                     << "&Enregistrer tout"
+                                     << "Ctrl+K, Ctrl+S";
+        QTest::addRow("nothing") << ""
+                                 << "Aide"
+                                 << "";
+        QTest::addRow("only unknown keys") << "Ctrl+MediaPlay"
+                                           << "Lecture"
+                                           << "";
     }
     void menu_item_keys() {
         QFETCH(QString, bindings);
@@ -71,12 +98,18 @@ private Q_SLOTS:
     void label_without_mnemonic_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("mark") << "&Fichier" << "Fichier";
-        QTest::addRow("mark inside") << "E&xit" << "Exit";
-        QTest::addRow("doubled") << "Recherche && remplacement" << "Recherche & remplacement";
-        QTest::addRow("none") << "Affichage" << "Affichage";
-        QTest::addRow("underscore kept") << "mon_fichier.txt" << "mon_fichier.txt";
-        QTest::addRow("mark at the end") << "Fin&" << "Fin";
+        QTest::addRow("mark") << "&Fichier"
+                              << "Fichier";
+        QTest::addRow("mark inside") << "E&xit"
+                                     << "Exit";
+        QTest::addRow("doubled") << "Recherche && remplacement"
+                                 << "Recherche & remplacement";
+        QTest::addRow("none") << "Affichage"
+                              << "Affichage";
+        QTest::addRow("underscore kept") << "mon_fichier.txt"
+                                         << "mon_fichier.txt";
+        QTest::addRow("mark at the end") << "Fin&"
+                                         << "Fin";
     }
     void label_without_mnemonic() {
         QFETCH(QString, label);
@@ -125,22 +158,26 @@ private Q_SLOTS:
                          {{"&Fichier", {{"&Nouveau", "Ctrl+N"}, {"&Enregistrer sous...", "Ctrl+Maj+S"}}},
                           {"&Edition", {{"&Supprimer", "Suppr"}}}},
                          false}
-            << std::optional<ShortcutSheet>(ShortcutSheet{
-                   "Bloc-notes",
-                   {{"Fichier", {{"Ctrl+N", "Nouveau"}, {"Ctrl+Maj+S", "Enregistrer sous..."}}},
-                    {"Edition", {{"Suppr", "Supprimer"}}},
-                    note()}});
+            << std::optional<ShortcutSheet>(
+                   ShortcutSheet{"Bloc-notes",
+                                 {{"Fichier", {{"Ctrl+N", "Nouveau"}, {"Ctrl+Maj+S", "Enregistrer sous..."}}},
+                                  {"Edition", {{"Suppr", "Supprimer"}}},
+                                  note()}});
         QTest::addRow("the same item twice")
             << MenuSheet{"App", {{"Fichier", {{"Nouveau", "Ctrl+N"}, {"Nouveau", "Ctrl+N"}}}}, false}
-            << std::optional<ShortcutSheet>(ShortcutSheet{"App", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
+            << std::optional<ShortcutSheet>(
+                   ShortcutSheet{"App", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
         QTest::addRow("no accelerator anywhere")
             << MenuSheet{"App", {{"Fichier", {{"Nouveau", "Alt+N"}, {"Quitter", ""}}}}, false}
             << std::optional<ShortcutSheet>();
         QTest::addRow("a program's name in lower case")
             << MenuSheet{"mousepad", {{"Fichier", {{"Nouveau", "<Primary>n"}}}}, false}
-            << std::optional<ShortcutSheet>(ShortcutSheet{"Mousepad", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
-        QTest::addRow("a name in mixed case kept") << MenuSheet{"gThumb", {{"Fichier", {{"Nouveau", "<Primary>n"}}}}, false}
-            << std::optional<ShortcutSheet>(ShortcutSheet{"gThumb", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
+            << std::optional<ShortcutSheet>(
+                   ShortcutSheet{"Mousepad", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
+        QTest::addRow("a name in mixed case kept")
+            << MenuSheet{"gThumb", {{"Fichier", {{"Nouveau", "<Primary>n"}}}}, false}
+            << std::optional<ShortcutSheet>(
+                   ShortcutSheet{"gThumb", {{"Fichier", {{"Ctrl+N", "Nouveau"}}}, note()}});
         QTest::addRow("no menus") << MenuSheet{"App", {}, false} << std::optional<ShortcutSheet>();
         QTest::addRow("partial") << MenuSheet{"App", {{"Fichier", {{"Ouvrir", "Ctrl+O"}}}}, true}
                                  << std::optional<ShortcutSheet>(
@@ -159,7 +196,8 @@ private Q_SLOTS:
             Menu& menu = menus.menus.emplace_back();
             menu.name = QStringLiteral("Menu %1").arg(m);
             for (int i = 0; i < 2000; ++i) {
-                menu.items.push_back({QString(500, u'x') + QString::number(i), "Ctrl+" + QString(QChar(u'A' + i % 26))});
+                menu.items.push_back(
+                    {QString(500, u'x') + QString::number(i), "Ctrl+" + QString(QChar(u'A' + i % 26))});
             }
         }
         const auto sheet = quorvia::sheet_from_menus(menus);

@@ -111,8 +111,8 @@ int run_new_from_menus(int argc, char** argv, int delay_s) {
     const auto write = [&](const ShortcutSheet& sheet) {
         const std::vector<std::string> names{front->names.front()};
         std::filesystem::path written;
-        if (const Status done = write_own_starter_file(*location, names, starter_file_from_menus(names, sheet),
-                                                       written);
+        if (const Status done =
+                write_own_starter_file(*location, names, starter_file_from_menus(names, sheet), written);
             !done) {
             std::cerr << "quorvia-shortcuts new: " << done.error() << '\n';
             return;

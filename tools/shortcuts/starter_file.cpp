@@ -18,7 +18,8 @@ Json source_to_fill_in() {
 
 } // namespace
 
-std::string starter_file_from_menus(const std::vector<std::string>& process_names, const ShortcutSheet& sheet) {
+std::string starter_file_from_menus(const std::vector<std::string>& process_names,
+                                    const ShortcutSheet& sheet) {
     Json entry = Json::object();
     entry["app_name"] = shown_title(sheet).toStdString();
     entry["process_names"] = process_names;
@@ -30,7 +31,8 @@ std::string starter_file_from_menus(const std::vector<std::string>& process_name
         }
         Json items = Json::array();
         for (const ShortcutRow& row : category.rows) {
-            items.push_back({{"keys", row.keys.toStdString()}, {"description", row.description.toStdString()}});
+            items.push_back(
+                {{"keys", row.keys.toStdString()}, {"description", row.description.toStdString()}});
         }
         blocks.push_back({{"category", category.name.toStdString()}, {"items", std::move(items)}});
     }

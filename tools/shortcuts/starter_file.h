@@ -14,6 +14,7 @@ std::string starter_file(const std::vector<std::string>& process_names);
 // A new shortcut file holding what a sheet read from an application's menus shows: its title, its
 // categories and rows (the last line, which says where the sheet comes from, left out), and a source to fill
 // in, which the checker reports until it is.
-std::string starter_file_from_menus(const std::vector<std::string>& process_names, const ShortcutSheet& sheet);
+std::string starter_file_from_menus(const std::vector<std::string>& process_names,
+                                    const ShortcutSheet& sheet);
 
 } // namespace quorvia

@@ -32,8 +32,9 @@ void AtSpiBus::with_bus(Ready ready) {
 namespace {
 
 QDBusMessage status_call(const QString& method) {
-    auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                               QStringLiteral("org.freedesktop.DBus.Properties"), method);
+    auto call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), method);
     call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
     return call;
 }
@@ -62,8 +63,9 @@ void AtSpiBus::enable(std::function<void(bool turned_on)> done) {
 void AtSpiBus::_connect() {
     _connecting = true;
     _bus.reset();
-    const auto call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                     QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const auto call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     call_without_waiting(_session, call, &_calls, [this](const QDBusMessage& reply) {
         const QString address = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
                                     ? reply.arguments().constFirst().toString()

@@ -25,7 +25,8 @@ void AtSpiMenuReader::read_menus(ProcessId pid, Done done) {
         _walks.push_back(std::make_unique<AtSpiMenuWalk>(
             *bus, pid, _limits, [this, done = std::move(done)](std::optional<MenuSheet> menus) {
                 // The walk is taken down once its own step has returned.
-                QMetaObject::invokeMethod(&_context, [this] { _forget_finished(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    &_context, [this] { _forget_finished(); }, Qt::QueuedConnection);
                 done(std::move(menus));
             }));
     });

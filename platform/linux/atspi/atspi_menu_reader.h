@@ -15,7 +15,8 @@ namespace quorvia {
 // applications expose their whole menu bar there, with each item's accelerator.
 class AtSpiMenuReader final : public MenuReader {
 public:
-    explicit AtSpiMenuReader(QDBusConnection session = QDBusConnection::sessionBus(), MenuWalkLimits limits = {});
+    explicit AtSpiMenuReader(QDBusConnection session = QDBusConnection::sessionBus(),
+                             MenuWalkLimits limits = {});
     ~AtSpiMenuReader() override;
 
     void read_menus(ProcessId pid, Done done) override;

@@ -27,8 +27,8 @@ constexpr unsigned role_root_pane = 46;
 constexpr unsigned role_window = 69;
 
 // What may hold a menu bar, between a window and its bar (GTK: frame, box; Qt: the main window itself).
-constexpr std::array<unsigned, 6> container_roles{role_frame,      role_window,    role_filler,
-                                                  role_panel,      role_root_pane, role_layered_pane};
+constexpr std::array<unsigned, 6> container_roles{role_frame, role_window,    role_filler,
+                                                  role_panel, role_root_pane, role_layered_pane};
 // How far below the application a menu bar is looked for: GTK's is three levels down.
 constexpr int menu_bar_depth = 4;
 
@@ -48,7 +48,8 @@ const QString accessible = QStringLiteral("org.a11y.atspi.Accessible");
 // The path AT-SPI gives for "no object".
 const QString null_path = QStringLiteral("/org/a11y/atspi/null");
 
-QDBusMessage call_on(const QString& bus, const QString& path, const QString& interface, const QString& method) {
+QDBusMessage call_on(const QString& bus, const QString& path, const QString& interface,
+                     const QString& method) {
     return QDBusMessage::createMethodCall(bus, path, interface, method);
 }
 
@@ -76,8 +77,9 @@ AtSpiMenuWalk::AtSpiMenuWalk(QDBusConnection bus, ProcessId pid, MenuWalkLimits 
 }
 
 void AtSpiMenuWalk::_find_application() {
-    auto call = call_on(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
-                        accessible, QStringLiteral("GetChildren"));
+    auto call =
+        call_on(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
+                accessible, QStringLiteral("GetChildren"));
     _send(call, [this](const QDBusMessage& reply) {
         if (!answered_well(reply)) {
             return;
@@ -138,38 +140,41 @@ int AtSpiMenuWalk::_add(const QString& bus, const QString& path, int parent) {
 
 void AtSpiMenuWalk::_ask_children(int node) {
     const Node& n = _nodes[std::size_t(node)];
-    _send(call_on(n.bus, n.path, accessible, QStringLiteral("GetChildren")), [this, node](const QDBusMessage& reply) {
-        if (!answered_well(reply)) {
-            return;
-        }
-        const auto children = reply.arguments().constFirst().value<QDBusArgument>();
-        children.beginArray();
-        while (!children.atEnd()) {
-            QString bus;
-            QDBusObjectPath path;
-            children.beginStructure();
-            children >> bus >> path;
-            children.endStructure();
-            if (path.path() == null_path) {
-                continue;
-            }
-            const int child = _add(bus.isEmpty() ? _nodes[std::size_t(node)].bus : bus, path.path(), node);
-            if (child < 0) {
-                break;
-            }
-            _ask_role(child);
-        }
-        children.endArray();
-    });
+    _send(call_on(n.bus, n.path, accessible, QStringLiteral("GetChildren")),
+          [this, node](const QDBusMessage& reply) {
+              if (!answered_well(reply)) {
+                  return;
+              }
+              const auto children = reply.arguments().constFirst().value<QDBusArgument>();
+              children.beginArray();
+              while (!children.atEnd()) {
+                  QString bus;
+                  QDBusObjectPath path;
+                  children.beginStructure();
+                  children >> bus >> path;
+                  children.endStructure();
+                  if (path.path() == null_path) {
+                      continue;
+                  }
+                  const int child =
+                      _add(bus.isEmpty() ? _nodes[std::size_t(node)].bus : bus, path.path(), node);
+                  if (child < 0) {
+                      break;
+                  }
+                  _ask_role(child);
+              }
+              children.endArray();
+          });
 }
 
 void AtSpiMenuWalk::_ask_role(int node) {
     const Node& n = _nodes[std::size_t(node)];
-    _send(call_on(n.bus, n.path, accessible, QStringLiteral("GetRole")), [this, node](const QDBusMessage& reply) {
-        if (answered_well(reply)) {
-            _role_known(node, reply.arguments().constFirst().toUInt());
-        }
-    });
+    _send(call_on(n.bus, n.path, accessible, QStringLiteral("GetRole")),
+          [this, node](const QDBusMessage& reply) {
+              if (answered_well(reply)) {
+                  _role_known(node, reply.arguments().constFirst().toUInt());
+              }
+          });
 }
 
 void AtSpiMenuWalk::_role_known(int node, unsigned role) {
@@ -198,7 +203,8 @@ void AtSpiMenuWalk::_role_known(int node, unsigned role) {
 
 void AtSpiMenuWalk::_ask_name(int node) {
     const Node& n = _nodes[std::size_t(node)];
-    auto call = call_on(n.bus, n.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    auto call =
+        call_on(n.bus, n.path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << accessible << QStringLiteral("Name");
     _send(
         call,
@@ -212,7 +218,8 @@ void AtSpiMenuWalk::_ask_name(int node) {
 
 void AtSpiMenuWalk::_ask_bindings(int node) {
     const Node& n = _nodes[std::size_t(node)];
-    auto call = call_on(n.bus, n.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetKeyBinding"));
+    auto call =
+        call_on(n.bus, n.path, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetKeyBinding"));
     call << 0;
     _send(
         call,
