@@ -120,6 +120,7 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
     platform/win32/win32_held_keys.cpp platform/win32/win32_held_keys.h
     platform/win32/win32_keyboard_hook.cpp platform/win32/win32_keyboard_hook.h
+    platform/win32/win32_menus.cpp platform/win32/win32_menus.h
     platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
     platform/win32/win32_process.cpp platform/win32/win32_process.h
     platform/win32/win32_process_platform.cpp platform/win32/win32_process_platform.h
@@ -139,6 +140,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/win32/termination_requests_win32.cpp
     platform/win32/startup_label_win32.cpp
     platform/win32/platform_factory_win32.cpp
+    platform/win32/win32_menu_reader.cpp platform/win32/win32_menu_reader.h
     platform/win32/session_setup_win32.cpp)
 
 set(QUORVIA_LAYER_ui

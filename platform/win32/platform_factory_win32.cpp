@@ -4,6 +4,7 @@
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_menu_reader.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
 #include "platform/win32/win32_startup_registry.h"
@@ -55,9 +56,8 @@ const char* platform_name() {
     return "windows";
 }
 
-// The menus of Windows applications are not read yet: applications no file knows show the waiting message.
 std::unique_ptr<MenuReader> make_menu_reader() {
-    return nullptr;
+    return std::make_unique<Win32MenuReader>();
 }
 
 } // namespace quorvia
