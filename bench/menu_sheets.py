@@ -22,10 +22,10 @@ import time
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing import screen_reader
+from quorvia_testing.constants import MENU_NOTE as NOTE
 from quorvia_testing.private_home import PrivateHome
 from quorvia_testing.processes import end_process
 
-NOTE = "Lu dans les menus de l'application"
 APPLICATIONS = {"Mousepad": ["mousepad"], "FeatherPad": ["featherpad", "--standalone"]}
 SETTLE = 3.0
 

@@ -10,9 +10,9 @@ import subprocess
 import sys
 
 from quorvia_testing import desktop as x_desktop
+from quorvia_testing.constants import MENU_NOTE
 from quorvia_testing.scenario import Scenario
 
-MENU_NOTE = "Lu dans les menus de l'application"
 # Reading the menus takes well under a second; this limit only ends a wait that would never end.
 READ_LIMIT = 20
 RECENT_NAME = "notes-du-mardi.txt"

@@ -9,10 +9,9 @@ import select
 import sys
 
 from quorvia_testing import desktop as x_desktop
-from quorvia_testing.constants import WAITING_MESSAGE
+from quorvia_testing.constants import MENU_NOTE, WAITING_MESSAGE
 from quorvia_testing.scenario import Scenario
 
-MENU_NOTE = "Lu dans les menus de l'application"
 # Following a window takes a fraction of a second; this limit only ends a wait that would never end.
 LIMIT = 20
 STANDIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "menus_standin.py")

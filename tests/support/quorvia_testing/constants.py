@@ -18,3 +18,5 @@ DISPLAYS = ["En permanence", "En maintenant une touche de modification"]
 
 # How long a state must hold to count as kept: ten ticks of the program's foreground poll.
 STEADY = 1.0
+# The last line of a sheet read from an application's menus.
+MENU_NOTE = "Lu dans les menus de l'application"
