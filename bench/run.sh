@@ -6,7 +6,8 @@
 # BUILD_DIR/bench-results. A missed target is reported, not failed: benchmarks never decide a build.
 # Shorter runs for trying things out: QUORVIA_BENCH_PAIRS (10), QUORVIA_BENCH_IDLE_PAIRS (3),
 # QUORVIA_BENCH_IDLE_SECONDS (30), QUORVIA_BENCH_REACTION_ROUNDS (60 switches of each),
-# QUORVIA_BENCH_WINE_ROUNDS (60; 0 leaves the Windows program under Wine out), QUORVIA_BENCH_MODIFIER_PRESSES (60).
+# QUORVIA_BENCH_WINE_ROUNDS (60; 0 leaves the Windows program under Wine out), QUORVIA_BENCH_MODIFIER_PRESSES (60),
+# QUORVIA_BENCH_MENU_ROUNDS (10).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -115,6 +116,17 @@ done
 
 echo "== catalogue of generated files"
 "$build/bench/quorvia_bench_catalogue" "$results/catalogue-work" >"$results/catalogue.txt"
+
+echo "== sheets read from applications' menus (Mousepad, FeatherPad): arrival to sheet, first and cached; CPU"
+if command -v mousepad >/dev/null 2>&1 && command -v featherpad >/dev/null 2>&1; then
+    bash "$desktop" --tray --atspi -- "$python" "$root/bench/menu_sheets.py" --build "$build" \
+        --rounds "${QUORVIA_BENCH_MENU_ROUNDS:-10}" --out "$results/menu-sheets.json" | tee "$results/menu-sheets.txt"
+    echo "== the session's accessibility off and on: what it costs FeatherPad"
+    bash "$desktop" --atspi -- "$python" "$root/bench/accessibility_cost.py" \
+        --rounds "${QUORVIA_BENCH_MENU_ROUNDS:-10}" | tee "$results/accessibility-cost.txt"
+else
+    echo "bench/run.sh: the menu sheets were not measured: mousepad or featherpad is missing (make deps-test)" >&2
+fi
 
 echo
 cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)

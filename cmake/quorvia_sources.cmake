@@ -29,6 +29,10 @@ set(QUORVIA_LAYER_core
     core/json_reader.cpp core/json_reader.h
     core/key_combination.cpp core/key_combination.h
     core/global_shortcut.h
+    core/menu_accelerator.cpp core/menu_accelerator.h
+    core/menu_reader.h
+    core/menu_sheet.cpp core/menu_sheet.h
+    core/menu_sheets.cpp core/menu_sheets.h
     core/process_platform.h
     core/session_desktop.cpp core/session_desktop.h
     core/settings.cpp core/settings.h
@@ -88,6 +92,9 @@ set(QUORVIA_LAYER_platform_linux
     platform/wayland/session_offer.cpp platform/wayland/session_offer.h
     platform/wayland/overlay_handling_choice.cpp platform/wayland/overlay_handling_choice.h
     platform/linux/proc_process_platform.cpp platform/linux/proc_process_platform.h
+    platform/linux/atspi/atspi_bus.cpp platform/linux/atspi/atspi_bus.h
+    platform/linux/atspi/atspi_menu_reader.cpp platform/linux/atspi/atspi_menu_reader.h
+    platform/linux/atspi/atspi_menu_walk.cpp platform/linux/atspi/atspi_menu_walk.h
     platform/linux/local_stream.cpp platform/linux/local_stream.h
     platform/linux/instance_folder.cpp platform/linux/instance_folder.h
     platform/linux/lock_file.cpp platform/linux/lock_file.h
@@ -124,6 +131,7 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
     platform/win32/win32_held_keys.cpp platform/win32/win32_held_keys.h
     platform/win32/win32_keyboard_hook.cpp platform/win32/win32_keyboard_hook.h
+    platform/win32/win32_menus.cpp platform/win32/win32_menus.h
     platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
     platform/win32/win32_process.cpp platform/win32/win32_process.h
     platform/win32/win32_process_platform.cpp platform/win32/win32_process_platform.h
@@ -144,6 +152,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/win32/termination_requests_win32.cpp
     platform/win32/startup_label_win32.cpp
     platform/win32/platform_factory_win32.cpp
+    platform/win32/win32_menu_reader.cpp platform/win32/win32_menu_reader.h
     platform/win32/session_setup_win32.cpp)
 
 set(QUORVIA_LAYER_ui

@@ -76,6 +76,7 @@ std::optional<ForegroundApp> ActiveAppDetector::_get_foreground_app() {
     ForegroundApp app;
     app.desktop = desktop;
     app.window = _identity_of(*window);
+    app.pid = pid && *pid > 0 ? *pid : 0;
     if (pid && *pid > 0) {
         if (auto name = _executable_of(*window, *pid)) {
             app.names.push_back(std::move(*name));

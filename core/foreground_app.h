@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foreground_platform.h"
+#include "core/process_platform.h"
 
 #include <QMetaType>
 
@@ -23,6 +24,9 @@ struct ForegroundApp {
     std::vector<std::string> names;
     WindowIdentity window;
     bool desktop = false;
+    // The process that owns the window in front (0: not known), whose menus can be read when no file knows
+    // any of the names.
+    ProcessId pid = 0;
 
     bool operator==(const ForegroundApp&) const = default;
 };

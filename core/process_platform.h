@@ -23,6 +23,12 @@ public:
     // necessarily UTF-8; on Windows UTF-8); nothing when the process is gone, cannot be read or the id
     // names no process.
     virtual std::optional<std::string> process_executable_name(ProcessId pid) = 0;
+    // When a process started, in the system's own unit: with its id, it tells one run of a program from a
+    // later process given the same id. Nothing when it cannot be told.
+    virtual std::optional<std::uint64_t> process_start_time(ProcessId pid) {
+        static_cast<void>(pid);
+        return std::nullopt;
+    }
 };
 
 } // namespace quorvia

@@ -7,7 +7,14 @@
 namespace quorvia {
 namespace {
 
-QString limited(QString text) {
+QString field_text(const Json& object, std::string_view key) {
+    const Json* value = json_member(object, key);
+    return is_empty_value(value) ? QString() : limited_text(QString::fromStdString(display_text(*value)));
+}
+
+} // namespace
+
+QString limited_text(QString text) {
     if (text.size() <= kMaxTextLength) {
         return text;
     }
@@ -20,13 +27,6 @@ QString limited(QString text) {
     text.append(QChar(0x2026));
     return text;
 }
-
-QString field_text(const Json& object, std::string_view key) {
-    const Json* value = json_member(object, key);
-    return is_empty_value(value) ? QString() : limited(QString::fromStdString(display_text(*value)));
-}
-
-} // namespace
 
 bool item_holds_on(const Json& item, std::string_view platform) {
     const Json* platforms = json_member(item, "platforms");

@@ -16,6 +16,9 @@ inline constexpr std::array<std::string_view, 2> kShortcutPlatforms{"windows", "
 // usable, and the item is shown.
 bool item_holds_on(const Json& item, std::string_view platform);
 
+// A text cut at kMaxTextLength (sheet_limits.h), an ellipsis in place of the rest.
+QString limited_text(QString text);
+
 // The sheet of one parsed application entry. Values that count as not given yield empty texts, other
 // non-string values their display text; blocks and items that are not objects are skipped, and items
 // whose "platforms" member names other systems than `platform` ("windows", "linux") are left out.

@@ -99,13 +99,14 @@ int main(int argc, char* argv[]) {
     const auto modifiers = quorvia::make_modifier_watch();
     const auto search_shortcut = quorvia::make_global_shortcut();
     quorvia::QtDelayTimer hold_timer;
+    const auto menus = quorvia::make_menu_reader();
     const auto startable = [executable] {
         return executable ? quorvia::startable_executable(*executable) : std::nullopt;
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
                                     hold_timer, *search_shortcut, quorvia::overlay_handling(),
-                                    claims_cache_file()});
+                                    claims_cache_file(), menus.get()});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);

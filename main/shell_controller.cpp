@@ -85,6 +85,16 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
         }
     });
 
+    if (_services.menus) {
+        _watch_accessibility();
+        _menu_sheets = std::make_unique<MenuSheets>(*_services.menus, _services.processes);
+        _menu_sheets->on_read([this](ProcessId pid) {
+            if (_shown_app && _shown_app->pid == pid) {
+                _show_again();
+            }
+        });
+    }
+
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground, _services.processes);
 
     _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
@@ -227,6 +237,19 @@ void ShellController::on_process_changed(const ForegroundApp& app) {
     _narrow_to_held();
 }
 
+void ShellController::_watch_accessibility() {
+    _services.menus->ask_accessibility([this](bool on) { _settings_window->show_accessibility_off(!on); });
+    connect(_settings_window.get(), &SettingsWindow::accessibility_requested, this, [this] {
+        _services.menus->turn_accessibility_on([this](bool turned_on) {
+            if (turned_on) {
+                _settings_window->show_accessibility_off(false);
+            } else {
+                _report_failure(QString::fromUtf8("L'accessibilité de la session n'a pas pu être activée."));
+            }
+        });
+    });
+}
+
 ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) const {
     if (app.desktop) {
         return _catalogue->desktop_shortcuts(_desktop);
@@ -238,7 +261,8 @@ ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) con
             return entry;
         }
     }
-    return nullptr;
+    // No file knows it: what its own menus say, once read.
+    return _menu_sheets ? _menu_sheets->sheet_for(app.pid) : nullptr;
 }
 
 void ShellController::_on_shortcut_files_changed() {

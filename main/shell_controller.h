@@ -5,6 +5,8 @@
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
 #include "core/global_shortcut.h"
+#include "core/menu_reader.h"
+#include "core/menu_sheets.h"
 #include "core/modifier_hold.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_display.h"
@@ -52,6 +54,7 @@ struct ShellServices {
     OverlayHandling overlay_handling = OverlayHandling::window_manager; // who places and raises the overlay
     // Where the catalogue keeps what its files claim from one start to the next; none in tests.
     std::optional<std::filesystem::path> claims_cache = std::nullopt;
+    MenuReader* menus = nullptr;                 // applications' own menus, for those no file knows
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -84,6 +87,8 @@ public Q_SLOTS:
 
 private:
     void _report_failure(const QString& message);
+    // Offers, while the session's accessibility is off, to turn it on so that every toolkit tells its menus.
+    void _watch_accessibility();
     ShortcutsLoader::Entry _entry_for(const ForegroundApp& app) const;
     void _on_shortcut_files_changed();
     // Says once for each folder that it holds more shortcut files than are read.
@@ -110,6 +115,7 @@ private:
     std::unique_ptr<Settings> _settings;
     std::unique_ptr<StartupManager> _startup;
     std::unique_ptr<ShortcutsLoader> _catalogue;
+    std::unique_ptr<MenuSheets> _menu_sheets;
     std::unique_ptr<ShortcutFoldersWatcher> _shortcut_watcher;
     std::unique_ptr<OverlayWindow> _overlay;
     std::unique_ptr<SettingsWindow> _settings_window;

@@ -2,6 +2,7 @@
 
 #include "core/foreground_platform.h"
 #include "core/global_shortcut.h"
+#include "core/menu_reader.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_handling.h"
 #include "core/process_platform.h"
@@ -26,6 +27,9 @@ OverlayHandling overlay_handling();
 // The route that binds the search's global shortcut on this desktop, or one that binds nothing and says
 // why (the desktop's own key bindings can run `quorvia --search`).
 std::unique_ptr<GlobalShortcut> make_global_shortcut();
+
+// The reader of other applications' menus on this system, or nothing where there is none.
+std::unique_ptr<MenuReader> make_menu_reader();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a
 // sentence for standard error (UTF-8); nothing when the variable is unset or names a back-end. The program

@@ -10,8 +10,9 @@ build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 # The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     libglib2.0-bin fonts-dejavu-core)
-# What only the tests use: Qt Test, the schema's validator and the package's checkers.
-test_packages=(libqt6test6 python3-jsonschema desktop-file-utils lintian appstream)
+# What only the tests use: Qt Test, the schema's validator and the package's checkers; Mousepad (GTK 3) and
+# FeatherPad (Qt), real applications whose menus the program reads when no shortcut file knows them.
+test_packages=(libqt6test6 python3-jsonschema desktop-file-utils lintian appstream mousepad featherpad)
 # The Windows build and its tests: Qt for Windows is built from Debian's source package (dpkg-dev unpacks it),
 # the installer is made with NSIS.
 windows_packages=(wine wine64 g++-mingw-w64-x86-64-posix googletest nsis ninja-build dpkg-dev

@@ -93,6 +93,8 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
 
     _startup_check = new QCheckBox(startup_label, this);
     layout->addWidget(_startup_check);
+    _accessibility_offer = _build_accessibility_offer();
+    layout->addWidget(_accessibility_offer);
 
     layout->addStretch(1);
 
@@ -177,6 +179,30 @@ void SettingsWindow::show_search_shortcut_binding(ShortcutBinding binding, const
     }
     _search_note->setText(note);
     _search_note->setVisible(!note.isEmpty());
+}
+
+QWidget* SettingsWindow::_build_accessibility_offer() {
+    auto* offer = new QWidget(this);
+    auto* column = new QVBoxLayout(offer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* note = new QLabel(QString::fromUtf8("L'accessibilité de la session est désactivée : les menus des "
+                                              "applications Qt ne peuvent pas être lus."),
+                            offer);
+    note->setObjectName("SettingsNote");
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    auto* button = new QPushButton(QString::fromUtf8("Activer l'accessibilité pour cette session"), offer);
+    button->setObjectName("AccessibilityButton");
+    connect(button, &QPushButton::clicked, this, &SettingsWindow::accessibility_requested);
+    column->addWidget(button);
+    offer->hide();
+    return offer;
+}
+
+void SettingsWindow::show_accessibility_off(bool off) {
+    _accessibility_offer->setVisible(off);
 }
 
 void SettingsWindow::_load_from_config() {

@@ -37,6 +37,9 @@ public:
     // How binding the search's shortcut ended, said under its field; `why_not`: why no program can bind
     // one on this desktop, when none can (the field is then not offered).
     void show_search_shortcut_binding(ShortcutBinding binding, const QString& why_not);
+    // Whether the session's accessibility is off, so that some applications' menus cannot be read: then
+    // the window offers to turn it on.
+    void show_accessibility_off(bool off);
 
 Q_SIGNALS:
     void theme_changed(quorvia::Theme theme);
@@ -47,10 +50,13 @@ Q_SIGNALS:
     void search_shortcut_changed(const std::optional<quorvia::KeyCombination>& keys);
     // The user is typing a new shortcut into the field: the one bound must let those keys through.
     void search_shortcut_recording(bool recording);
+    // The user asks for the session's accessibility to be turned on.
+    void accessibility_requested();
 
 private:
     void _set_window_kind();
     void _build_ui(const QString& startup_label);
+    QWidget* _build_accessibility_offer();
     void _load_from_config();
     void _on_theme_index_changed(int index);
     void _on_display_index_changed(int index);
@@ -71,6 +77,7 @@ private:
     class ShortcutKeyField* _search_edit = nullptr;
     QPushButton* _search_off = nullptr;
     QLabel* _search_note = nullptr;
+    QWidget* _accessibility_offer = nullptr;
 };
 
 } // namespace quorvia

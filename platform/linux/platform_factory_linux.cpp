@@ -3,6 +3,7 @@
 #include "core/app_root.h"
 #include "core/environment.h"
 #include "platform/executable_path.h"
+#include "platform/linux/atspi/atspi_menu_reader.h"
 #include "platform/linux/proc_process_platform.h"
 #include "platform/null_global_shortcut.h"
 #include "platform/wayland/overlay_handling_choice.h"
@@ -24,6 +25,10 @@ std::unique_ptr<ProcessPlatform> make_process_platform() {
 
 std::unique_ptr<StartupRegistry> make_startup_registry() {
     return std::make_unique<XdgStartupRegistry>();
+}
+
+std::unique_ptr<MenuReader> make_menu_reader() {
+    return std::make_unique<AtSpiMenuReader>();
 }
 
 // The one place that picks the route: the compositor's own while it sees the keys (sway's bars, the GNOME

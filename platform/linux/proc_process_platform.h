@@ -11,6 +11,8 @@ class ProcProcessPlatform final : public ProcessPlatform {
 public:
     ProcessId own_process_id() override;
     std::optional<std::string> process_executable_name(ProcessId pid) override;
+    // The start time in clock ticks after boot, the 22nd field of /proc/PID/stat.
+    std::optional<std::uint64_t> process_start_time(ProcessId pid) override;
 };
 
 } // namespace quorvia

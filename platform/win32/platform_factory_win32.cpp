@@ -5,6 +5,7 @@
 #include "platform/null_foreground_platform.h"
 #include "platform/null_global_shortcut.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_menu_reader.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
 #include "platform/win32/win32_startup_registry.h"
@@ -64,6 +65,10 @@ std::optional<std::string> forced_backend_problem() {
 
 const char* platform_name() {
     return "windows";
+}
+
+std::unique_ptr<MenuReader> make_menu_reader() {
+    return std::make_unique<Win32MenuReader>();
 }
 
 } // namespace quorvia

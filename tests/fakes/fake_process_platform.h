@@ -13,6 +13,7 @@ public:
     static constexpr ProcessId own_pid = 4242;
 
     std::map<ProcessId, std::string> names;
+    std::map<ProcessId, std::uint64_t> start_times;
     int name_queries = 0;
 
     ProcessId own_process_id() override { return own_pid; }
@@ -20,6 +21,10 @@ public:
         ++name_queries;
         const auto it = names.find(pid);
         return it == names.end() ? std::nullopt : std::optional(it->second);
+    }
+    std::optional<std::uint64_t> process_start_time(ProcessId pid) override {
+        const auto it = start_times.find(pid);
+        return it == start_times.end() ? std::nullopt : std::optional(it->second);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "checker_fixtures.h"
 #include "fixture_folder.h"
+#include "core/menu_sheet.h"
 #include "core/modifier_narrowing.h"
 #include "core/shortcut_file.h"
 #include "core/text.h"
@@ -7,6 +8,7 @@
 #include "tests/support/test_files.h"
 #include "tools/shortcuts/own_starter_file.h"
 #include "tools/shortcuts/shortcut_file_check.h"
+#include "tools/shortcuts/starter_file.h"
 #include "ui/overlay_window.h"
 
 #include <QApplication>
@@ -166,6 +168,34 @@ private Q_SLOTS:
         QCOMPARE(keys, (std::vector<std::string>{"app_name", "process_names", "source", "shortcuts"}));
         QVERIFY(run.out.startsWith("{\n  \"app_name\": "));
         QCOMPARE(entry["shortcuts"].size(), std::size_t{1});
+    }
+
+    // A starter file made from a sheet read from the menus: the sheet's title, categories and rows, without
+    // the note; only the source is left to fill in, and the program shows it as it was read.
+    void starter_file_from_menus_holds_the_sheet() {
+        const auto sheet = sheet_from_menus(
+            {"FeatherPad",
+             {{"&Fichier", {{"&Nouveau", "Alt+N;Ctrl+N"}, {"Enregistrer &sous", "Alt+S;Ctrl+Shift+S"}}},
+              {QString::fromUtf8("É&dition"), {{"Supprimer", "Del"}}}},
+             false});
+        QVERIFY(sheet);
+        const std::string text = starter_file_from_menus({"featherpad"}, *sheet);
+        const auto checked = check_shortcut_file("featherpad.json", text);
+        QVERIFY(checked.loaded);
+        QVERIFY(!checked.findings.empty());
+        for (const auto& finding : checked.findings) {
+            QVERIFY2(finding.kind == FindingKind::placeholder, format_finding(finding).c_str());
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath("featherpad.json");
+        QVERIFY(write_file(path, QByteArray::fromStdString(text)));
+        const Run run = run_tool({"sheet", path});
+        QCOMPARE(run.status, 0);
+        const auto shown = nlohmann::json::parse(run.out.toStdString());
+        QCOMPARE(
+            QString::fromStdString(shown.dump()),
+            QString::fromUtf8(R"(["FeatherPad","Fichier","Ctrl+N","Nouveau","Ctrl+Maj+S","Enregistrer sous",)"
+                              R"("Édition","Suppr","Supprimer"])"));
     }
 
     // new --user puts the starter file where the program reads the user's own files, making the folder.
@@ -388,6 +418,9 @@ private Q_SLOTS:
         QCOMPARE(run_tool({"sheet", "a.json", "--held", "Ctrl+S"}).status, 2);
         QCOMPARE(run_tool({"sheet", "a.json", "--held", ""}).status, 2);
         QCOMPARE(run_tool({"--verbose"}).status, 2);
+        QCOMPARE(run_tool({"new", "--user", "--from-menus", "--delay"}).status, 2);
+        QCOMPARE(run_tool({"new", "--user", "--from-menus", "--delay", "-1"}).status, 2);
+        QCOMPARE(run_tool({"new", "--user", "--from-menus", "--delay", "soon"}).status, 2);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "fake_delay_timer.h"
 #include "fake_desktop.h"
 #include "fake_global_shortcut.h"
+#include "fake_menu_reader.h"
 #include "fake_modifier_watch.h"
 #include "json_compare.h"
 #include "fake_startup_registry.h"
@@ -32,6 +33,7 @@ struct ShellFixture {
     quorvia::FakeModifierWatch keyboard;
     quorvia::FakeDelayTimer hold_timer;
     quorvia::FakeGlobalShortcut search_shortcut;
+    quorvia::FakeMenuReader menus;
     std::unique_ptr<quorvia::ConfigManager> config;
     std::unique_ptr<quorvia::ShellController> shell;
 
@@ -73,7 +75,7 @@ struct ShellFixture {
         shell = std::make_unique<quorvia::ShellController>(quorvia::ShellServices{
             desktop.windows, desktop.processes, registry, root.path().toStdString(), "windows",
             kWindowsStartupLabel, [] { return std::optional<std::filesystem::path>(program); }, keyboard,
-            hold_timer, search_shortcut});
+            hold_timer, search_shortcut, quorvia::OverlayHandling::window_manager, std::nullopt, &menus});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

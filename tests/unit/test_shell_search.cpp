@@ -45,7 +45,7 @@ struct Shell {
     void type(const QString& text) { field()->setText(text); }
     QString settings_note() {
         for (QLabel* note : shell->settings_window()->findChildren<QLabel*>("SettingsNote")) {
-            if (!note->isHidden() && !note->text().isEmpty()) {
+            if (note->isVisibleTo(shell->settings_window()) && !note->text().isEmpty()) {
                 return note->text();
             }
         }

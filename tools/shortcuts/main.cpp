@@ -2,6 +2,7 @@
 #include "core/app_detector.h"
 #include "core/app_root.h"
 #include "core/json_document.h"
+#include "core/menu_sheet.h"
 #include "core/modifier_narrowing.h"
 #include "core/sheet_builder.h"
 #include "core/text.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <iostream>
@@ -39,6 +41,10 @@ int usage() {
            "                                       write it into your own shortcut folder and print its "
            "path\n"
            "                                       (for one shipped NAME: a copy of its shipped file)\n"
+           "       quorvia-shortcuts new --user --from-menus [--delay SECONDS]\n"
+           "                                       after SECONDS (default 5), write one made from the menus "
+           "of the\n"
+           "                                       application then in front into your own shortcut folder\n"
            "       quorvia-shortcuts sheet FILE [--platform windows|linux] [--held Ctrl+Maj…]\n"
            "                                       print as JSON the texts the overlay shows for FILE, in "
            "order\n"
@@ -94,6 +100,62 @@ int run_probe(int argc, char** argv) {
     std::cerr << "Bring applications to the front; their executable names follow. Ctrl+C ends." << std::endl;
     detector.start();
     return app.exec();
+}
+
+// The application in front once `delay_s` has passed, its menus read, and the starter file written.
+int run_new_from_menus(int argc, char** argv, int delay_s) {
+    QCoreApplication app(argc, argv);
+    const auto location = settings_location();
+    if (!location) {
+        std::cerr
+            << "quorvia-shortcuts new: no home folder is known, so there is no shortcut folder of yours\n";
+        return 1;
+    }
+    const auto platform = make_foreground_platform();
+    const auto processes = make_process_platform();
+    const auto reader = make_menu_reader();
+    if (!reader) {
+        std::cerr << "quorvia-shortcuts new: the menus of applications cannot be read on this system\n";
+        return 1;
+    }
+    ActiveAppDetector detector(*platform, *processes);
+    std::optional<ForegroundApp> front;
+    QObject::connect(&detector, &ActiveAppDetector::active_process_changed,
+                     [&](const ForegroundApp& app_in_front) { front = app_in_front; });
+    int status = 1;
+    const auto write = [&](const ShortcutSheet& sheet) {
+        const std::vector<std::string> names{front->names.front()};
+        std::filesystem::path written;
+        if (const Status done =
+                write_own_starter_file(*location, names, starter_file_from_menus(names, sheet), written);
+            !done) {
+            std::cerr << "quorvia-shortcuts new: " << done.error() << '\n';
+            return;
+        }
+        std::cout << path_for_display(written) << std::endl;
+        status = 0;
+    };
+    std::cerr << "Bring the application to the front within " << delay_s << " s." << std::endl;
+    QTimer::singleShot(delay_s * 1000, &app, [&] {
+        detector.start();
+        if (!front || front->pid <= 0) {
+            std::cerr << "quorvia-shortcuts new: no application is in front\n";
+            app.quit();
+            return;
+        }
+        reader->read_menus(front->pid, [&](std::optional<MenuSheet> menus) {
+            const auto sheet = menus ? sheet_from_menus(*menus) : std::nullopt;
+            if (sheet) {
+                write(*sheet);
+            } else {
+                std::cerr << "quorvia-shortcuts new: the menus of " << front->names.front()
+                          << " tell no shortcut (or cannot be read)\n";
+            }
+            app.quit();
+        });
+    });
+    app.exec();
+    return status;
 }
 
 int run_new(std::vector<std::string> names) {
@@ -200,6 +262,22 @@ int main(int argc, char** argv) {
     }
     if (command == "probe" && args.empty()) {
         return run_probe(argc, argv);
+    }
+    if (command == "new" && args.size() >= 2 && args[0] == "--user" && args[1] == "--from-menus") {
+        int delay_s = 5;
+        if (args.size() == 4 && args[2] == "--delay") {
+            try {
+                delay_s = std::stoi(args[3]);
+            } catch (const std::exception&) {
+                return usage();
+            }
+        } else if (args.size() != 2) {
+            return usage();
+        }
+        if (delay_s < 0 || delay_s > 3600) {
+            return usage();
+        }
+        return run_new_from_menus(argc, argv, delay_s);
     }
     if (command == "new") {
         return run_new(args);

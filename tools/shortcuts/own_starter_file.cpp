@@ -78,6 +78,11 @@ std::string own_file_text(const fs::path& shipped_folder, const std::vector<std:
 }
 
 Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
+                              fs::path& written) {
+    return write_own_starter_file(location, process_names, starter_file(process_names), written);
+}
+
+Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
                               const std::string& text, fs::path& written) {
     const auto name = starter_file_name(process_names);
     if (!name) {

@@ -29,6 +29,9 @@ std::string own_file_text(const std::filesystem::path& shipped_folder,
 // making the folder when it is missing (never a home folder that is not there), and never over a file that
 // is already there. `written` receives the file's path.
 Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
+                              std::filesystem::path& written);
+// The same with the file's text given (a starter file made from an application's menus).
+Status write_own_starter_file(const SettingsLocation& location, const std::vector<std::string>& process_names,
                               const std::string& text, std::filesystem::path& written);
 
 } // namespace quorvia

@@ -21,3 +21,5 @@ STEADY = 1.0
 
 # The violet of the program's icon (the key's face, inside the ring of its Q), as an ARGB pixel.
 ICON_FACE_ARGB = 0xFF7C3AED
+# The last line of a sheet read from an application's menus.
+MENU_NOTE = "Lu dans les menus de l'application"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvia {
+
+// The accessibility bus of the session (AT-SPI), reached without waiting: its address is asked of
+// org.a11y.Bus on the session bus, and the connection is made on a thread of its own, since connecting
+// waits for the bus daemon's welcome.
+class AtSpiBus {
+public:
+    using Ready = std::function<void(std::optional<QDBusConnection>)>;
+
+    explicit AtSpiBus(QDBusConnection session = QDBusConnection::sessionBus());
+    ~AtSpiBus();
+    AtSpiBus(const AtSpiBus&) = delete;
+    AtSpiBus& operator=(const AtSpiBus&) = delete;
+
+    // Calls `ready` in the event loop with the accessibility bus, or with nothing when the session has none.
+    void with_bus(Ready ready);
+
+    // The session's org.a11y.Status IsEnabled, and turning it on: nothing is changed beyond the session.
+    void ask_enabled(std::function<void(bool on)> answer);
+    void enable(std::function<void(bool turned_on)> done);
+
+private:
+    void _connect();
+    void _connected(std::optional<QDBusConnection> bus);
+
+    QDBusConnection _session;
+    std::optional<QDBusConnection> _bus;
+    bool _connecting = false;
+    std::vector<Ready> _waiting;
+    QObject _calls;
+    // What the connecting thread finds when it is done: the bus, or that it is gone.
+    std::shared_ptr<AtSpiBus*> _self = std::make_shared<AtSpiBus*>(this);
+};
+
+} // namespace quorvia

@@ -1,0 +1,50 @@
+#include "platform/win32/win32_menu_reader.h"
+
+#include "platform/win32/win32_menus.h"
+#include "platform/win32/win32_text.h"
+
+#include <QMetaObject>
+
+namespace quorvia {
+namespace {
+
+// Items read from one application: some twenty times a large classic menu bar.
+constexpr std::size_t max_items = 5000;
+
+// A classic window's title names the document, then the application: "Sans titre - Bloc-notes".
+QString application_name(const std::wstring& title) {
+    const QString text = QString::fromStdString(win32::to_utf8(title));
+    const qsizetype dash = text.lastIndexOf(QStringLiteral(" - "));
+    return dash < 0 ? text : text.mid(dash + 3);
+}
+
+std::optional<MenuSheet> menus_of(ProcessId pid) {
+    std::wstring title;
+    const auto bar = win32::read_process_menu_bar(static_cast<DWORD>(pid), max_items, title);
+    if (!bar) {
+        return std::nullopt;
+    }
+    MenuSheet sheet;
+    sheet.app_name = application_name(title);
+    sheet.partial = bar->partial;
+    for (const auto& menu : bar->menus) {
+        Menu& shown = sheet.menus.emplace_back();
+        shown.name = QString::fromStdString(menu.name);
+        for (const auto& item : menu.items) {
+            shown.items.push_back(
+                {QString::fromStdString(item.label), QString::fromStdString(item.accelerator)});
+        }
+    }
+    return sheet;
+}
+
+} // namespace
+
+void Win32MenuReader::read_menus(ProcessId pid, Done done) {
+    auto menus = menus_of(pid);
+    QMetaObject::invokeMethod(
+        &_context, [done = std::move(done), menus = std::move(menus)]() mutable { done(std::move(menus)); },
+        Qt::QueuedConnection);
+}
+
+} // namespace quorvia
