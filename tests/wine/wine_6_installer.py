@@ -11,7 +11,7 @@ from quorvia_testing.scenario import settings_bytes
 from wine_scenario import UNINSTALL_KEY, WineScenario
 
 SHIPPED = ["quorvia.exe", "quorvia-shortcuts.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
-           "Qt6Network.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+           "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
            os.path.join("platforms", "qwindows.dll"),
            os.path.join("styles", "qwindowsvistastyle.dll"), os.path.join("ui", "themes", "dark.qss"),
            os.path.join("ui", "themes", "light.qss"), os.path.join("data", "shortcuts", "notepad.json"),
