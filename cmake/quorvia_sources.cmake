@@ -153,6 +153,7 @@ set(QUORVIA_LAYER_ui
 set(QUORVIA_LAYER_main
     main/shell_controller.cpp main/shell_controller.h
     main/single_instance.cpp main/single_instance.h
+    main/first_picture.cpp main/first_picture.h
     main/theme_loader.cpp main/theme_loader.h)
 
 function(quorvia_sources out)

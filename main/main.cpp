@@ -3,6 +3,7 @@
 #include "core/delay_timer.h"
 #include "core/settings.h"
 #include "core/standard_error.h"
+#include "main/first_picture.h"
 #include "main/shell_controller.h"
 #include "main/single_instance.h"
 #include "main/theme_loader.h"
@@ -14,7 +15,6 @@
 #include "platform/termination_requests.h"
 
 #include <QApplication>
-
 
 int main(int argc, char* argv[]) {
     quorvia::ConfigManager config;
@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
                                     hold_timer});
-    shell.start_app(app, config, qss);
+    shell.start_app(app, config, qss, quorvia::after_first_picture);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);
     return QApplication::exec();

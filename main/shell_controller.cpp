@@ -27,14 +27,10 @@ ShellController::~ShellController() {
     _detector.reset();
 }
 
-void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, const QString& qss) {
+void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, const QString& qss,
+                                const FirstPictureWait& wait) {
     _settings = std::make_unique<Settings>(config);
     _startup = std::make_unique<StartupManager>(*_settings, _services.startup, _services.executable);
-
-    // A login entry that cannot be written must not keep the program from starting.
-    if (const Status applied = _startup->apply_stored_choice(); !applied) {
-        say_on_standard_error(applied.error());
-    }
 
     // The user's own files come last, so that a name they claim wins over the shipped files. Watched before
     // they are read, so that a change made while they are read is not lost.
@@ -59,15 +55,6 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                                _shows_while_held() ? OverlayWindow::Start::hidden
                                                                    : OverlayWindow::Start::shown);
     _overlay->apply_theme(qss);
-
-    _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
-    _settings_window->apply_theme(qss);
-    _modifiers_why_not = _services.modifiers.why_not();
-    _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
-    connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
-    connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
-            &ShellController::on_overlay_display_changed);
-
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
         if (const Status saved =
                 _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
@@ -77,24 +64,59 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     });
 
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground, _services.processes);
-
-    _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
     // What the user should know of this desktop, said once on standard error and kept in the tooltip.
     _services.foreground.watch_notices([this](const std::string& sentence) {
         say_on_standard_error(sentence);
-        _tray->add_note(QString::fromStdString(sentence));
+        _for_tray.push_back({Note::remark, QString::fromStdString(sentence)});
+        _tell_tray();
     });
-    connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
-    _tell_of_folders_cut_short();
-
     // Connected before the start: the first poll reports synchronously, and only once.
     connect(_detector.get(), &ActiveAppDetector::active_process_changed, this,
             &ShellController::on_process_changed);
     _detector->start();
-
     _hold = std::make_unique<ModifierHold>(_services.hold_timer,
                                            [this](ModifierSet held) { _on_held_changed(held); });
+
+    if (wait) {
+        wait(*_overlay, [this, qss] { _start_beside_the_overlay(qss); });
+    } else {
+        _start_beside_the_overlay(qss);
+    }
+}
+
+void ShellController::_start_beside_the_overlay(const QString& qss) {
+    // A login entry that cannot be written must not keep the program from starting.
+    if (const Status applied = _startup->apply_stored_choice(); !applied) {
+        say_on_standard_error(applied.error());
+    }
+
+    _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
+    _settings_window->apply_theme(qss);
+    _modifiers_why_not = _services.modifiers.why_not();
+    _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
+    connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
+    connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
+            &ShellController::on_overlay_display_changed);
+    connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
+
+    _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
+    _tell_tray();
+    _tell_of_folders_cut_short();
+
     _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
+}
+
+void ShellController::_tell_tray() {
+    if (!_tray) {
+        return;
+    }
+    for (const Note& note : std::exchange(_for_tray, {})) {
+        if (note.kind == Note::remark) {
+            _tray->add_note(note.text);
+        } else {
+            _tray->show_failure(note.text);
+        }
+    }
 }
 
 void ShellController::on_process_changed(const ForegroundApp& app) {
@@ -249,9 +271,8 @@ void ShellController::show_overlay_on_request() {
 
 void ShellController::_report_failure(const QString& message) {
     say_on_standard_error(message.toStdString());
-    if (_tray) {
-        _tray->show_failure(message);
-    }
+    _for_tray.push_back({Note::failure, message});
+    _tell_tray();
 }
 
 } // namespace quorvia

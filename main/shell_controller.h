@@ -19,12 +19,15 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 #include <string>
 
 class QApplication;
+class QWidget;
 
 namespace quorvia {
 
@@ -52,10 +55,16 @@ class ShellController : public QObject {
     Q_OBJECT
 
 public:
+    // How the start waits for the overlay's first picture before the rest (the login entry, the settings
+    // window, the tray icon, the modifier keys' watch): given the overlay and what to run after it.
+    using FirstPictureWait = std::function<void(QWidget& overlay, std::function<void()> rest)>;
+
     explicit ShellController(ShellServices services);
     ~ShellController() override;
 
-    void start_app(QApplication& app, ConfigManager& config, const QString& qss);
+    // Without a wait everything is made before it returns.
+    void start_app(QApplication& app, ConfigManager& config, const QString& qss,
+                   const FirstPictureWait& wait = {});
 
     ShortcutsLoader* catalogue() const { return _catalogue.get(); }
     ShortcutFoldersWatcher* shortcut_watcher() const { return _shortcut_watcher.get(); }
@@ -72,6 +81,15 @@ public Q_SLOTS:
     void show_overlay_on_request();
 
 private:
+    struct Note {
+        enum Kind { remark, failure } kind;
+        QString text;
+    };
+
+    // What the overlay's first picture does not need.
+    void _start_beside_the_overlay(const QString& qss);
+    // Shows the remarks and failures kept for the tray icon, once it is there.
+    void _tell_tray();
     void _report_failure(const QString& message);
     ShortcutsLoader::Entry _entry_for(const ForegroundApp& app) const;
     void _on_shortcut_files_changed();
@@ -97,6 +115,7 @@ private:
     std::unique_ptr<SettingsWindow> _settings_window;
     std::unique_ptr<ActiveAppDetector> _detector;
     std::unique_ptr<TrayIconController> _tray;
+    std::vector<Note> _for_tray;
     // The application whose entry the overlay shows (or shows at the end of a drag), and that entry (null:
     // the waiting message); nothing before the first application is routed.
     std::optional<ForegroundApp> _shown_app;
