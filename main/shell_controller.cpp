@@ -30,6 +30,7 @@ ShellController::~ShellController() {
 void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, const QString& qss,
                                 const FirstPictureWait& wait) {
     _settings = std::make_unique<Settings>(config);
+    _qss = qss;
     _startup = std::make_unique<StartupManager>(*_settings, _services.startup, _services.executable);
 
     // The user's own files come last, so that a name they claim wins over the shipped files. Watched before
@@ -78,32 +79,40 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                            [this](ModifierSet held) { _on_held_changed(held); });
 
     if (wait) {
-        wait(*_overlay, [this, qss] { _start_beside_the_overlay(qss); });
+        wait(*_overlay, [this] { _start_beside_the_overlay(); });
     } else {
-        _start_beside_the_overlay(qss);
+        _start_beside_the_overlay();
     }
 }
 
-void ShellController::_start_beside_the_overlay(const QString& qss) {
+void ShellController::_start_beside_the_overlay() {
     // A login entry that cannot be written must not keep the program from starting.
     if (const Status applied = _startup->apply_stored_choice(); !applied) {
         say_on_standard_error(applied.error());
     }
 
-    _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
-    _settings_window->apply_theme(qss);
     _modifiers_why_not = _services.modifiers.why_not();
-    _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
-    connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
-    connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
-            &ShellController::on_overlay_display_changed);
-    connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
-
-    _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
+    _tray = std::make_unique<TrayIconController>(*_overlay,
+                                                 [this]() -> SettingsWindow& { return *settings_window(); });
     _tell_tray();
     _tell_of_folders_cut_short();
 
     _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
+}
+
+SettingsWindow* ShellController::settings_window() {
+    if (!_settings_window && _startup) {
+        _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
+        _settings_window->apply_theme(_qss);
+        _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
+        connect(_settings_window.get(), &SettingsWindow::theme_changed, this,
+                &ShellController::on_theme_changed);
+        connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
+                &ShellController::on_overlay_display_changed);
+        connect(_settings_window.get(), &SettingsWindow::choice_failed, this,
+                &ShellController::_report_failure);
+    }
+    return _settings_window.get();
 }
 
 void ShellController::_tell_tray() {
@@ -192,7 +201,9 @@ void ShellController::_on_modifier_event(const ModifierEvent& event) {
     const std::string why_not = _services.modifiers.why_not();
     if (seen != _modifiers_seen || why_not != _modifiers_why_not) {
         _modifiers_why_not = why_not;
-        _settings_window->show_modifiers_seen(seen, QString::fromStdString(why_not));
+        if (_settings_window) {
+            _settings_window->show_modifiers_seen(seen, QString::fromStdString(why_not));
+        }
     }
     if (seen != _modifiers_seen) {
         _modifiers_seen = seen;
@@ -260,8 +271,11 @@ void ShellController::on_theme_changed(Theme new_theme) {
     if (!sheet) {
         return;
     }
+    _qss = *sheet;
     _overlay->apply_theme(*sheet);
-    _settings_window->apply_theme(*sheet);
+    if (_settings_window) {
+        _settings_window->apply_theme(*sheet);
+    }
 }
 
 void ShellController::show_overlay_on_request() {

@@ -55,8 +55,8 @@ class ShellController : public QObject {
     Q_OBJECT
 
 public:
-    // How the start waits for the overlay's first picture before the rest (the login entry, the settings
-    // window, the tray icon, the modifier keys' watch): given the overlay and what to run after it.
+    // How the start waits for the overlay's first picture before the rest (the login entry, the tray icon,
+    // the modifier keys' watch): given the overlay and what to run after it.
     using FirstPictureWait = std::function<void(QWidget& overlay, std::function<void()> rest)>;
 
     explicit ShellController(ShellServices services);
@@ -69,7 +69,8 @@ public:
     ShortcutsLoader* catalogue() const { return _catalogue.get(); }
     ShortcutFoldersWatcher* shortcut_watcher() const { return _shortcut_watcher.get(); }
     OverlayWindow* overlay() const { return _overlay.get(); }
-    SettingsWindow* settings_window() const { return _settings_window.get(); }
+    // Made when first asked for: most sessions never open it.
+    SettingsWindow* settings_window();
     ActiveAppDetector* detector() const { return _detector.get(); }
     TrayIconController* tray() const { return _tray.get(); }
 
@@ -87,7 +88,7 @@ private:
     };
 
     // What the overlay's first picture does not need.
-    void _start_beside_the_overlay(const QString& qss);
+    void _start_beside_the_overlay();
     // Shows the remarks and failures kept for the tray icon, once it is there.
     void _tell_tray();
     void _report_failure(const QString& message);
@@ -115,6 +116,8 @@ private:
     std::unique_ptr<SettingsWindow> _settings_window;
     std::unique_ptr<ActiveAppDetector> _detector;
     std::unique_ptr<TrayIconController> _tray;
+    // The theme's style sheet now, for a settings window made later.
+    QString _qss;
     std::vector<Note> _for_tray;
     // The application whose entry the overlay shows (or shows at the end of a drag), and that entry (null:
     // the waiting message); nothing before the first application is routed.

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -14,12 +15,13 @@ class OverlayWindow;
 class SettingsWindow;
 
 // The notification-area icon: a click hides or shows the overlay; its menu re-opens the overlay,
-// opens the settings and quits.
+// opens the settings (the window `settings_window` gives, made when first asked for) and quits.
 class TrayIconController : public QObject {
     Q_OBJECT
 
 public:
-    TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent = nullptr);
+    TrayIconController(OverlayWindow& overlay, std::function<SettingsWindow&()> settings_window,
+                       QObject* parent = nullptr);
     ~TrayIconController() override;
 
     static QPixmap build_placeholder_icon(int size = 64);
@@ -40,7 +42,7 @@ private:
     void _quit_app();
 
     OverlayWindow& _overlay;
-    SettingsWindow& _settings;
+    std::function<SettingsWindow&()> _settings;
     QSystemTrayIcon* _tray;
     std::unique_ptr<QMenu> _menu;
 };
