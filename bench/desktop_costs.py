@@ -1,11 +1,12 @@
 """Start-up, memory and idle cost of the program and of the floor, taking turns (A, B, A, B ...) on the
 virtual desktop this runs on (bench/run.sh starts it with tests/support/with_desktop.sh --tray).
 
-Every start goes through quorvia_bench_probe, which times exec to the map of the 320x450 window and reads
-/proc; the same application (a demo window named notepad.exe, which has a shipped shortcut file) is in front
-all along. After each pair, fresh processes build the shipped catalogue, as the program does (the names of
-unchanged files from its cache) and as a first start does (every file read), so that its share of start-up
-is taken from the same minutes as the start-up itself. Writes the raw samples as JSON."""
+Every start goes through quorvia_bench_probe, which times exec to the map of the 320x450 window and to its
+first complete picture (its pixels then unchanged for 300 ms) and reads /proc; the same application (a demo
+window named notepad.exe, which has a shipped shortcut file) is in front all along. After each pair, fresh
+processes build the shipped catalogue, as the program does (what unchanged files claim from its cache) and as a
+first start does (every file read), so that its share of start-up is taken from the same minutes as the
+start-up itself. Writes the raw samples as JSON."""
 
 import argparse
 import json
@@ -78,7 +79,8 @@ def main():
                 if idle_for_ms and not (values["active_before"] == values["active_after"] == window):
                     raise RuntimeError(f"the demo window left the front while {name} was measured")
                 samples[name].append(values)
-                print(f"  run {index + 1}/{len(runs)} {name}: start-up {values['startup_ms']:.1f} ms"
+                print(f"  run {index + 1}/{len(runs)} {name}: start-up {values['startup_ms']:.1f} ms, "
+                      f"painted {values['painted_ms']:.1f} ms"
                       + (f", idle {values['idle_cpu_ns'] / 1e3 / (values['idle_wall_ns'] / 1e8):.0f} us/tick"
                          if idle_for_ms else ""), flush=True)
             for key, command in (("catalogue_ms", catalogue + [claims_cache]), ("catalogue_cold_ms", catalogue)):

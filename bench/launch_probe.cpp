@@ -1,9 +1,13 @@
-// quorvia_bench_probe [--memory-after MS] [--idle-after MS --idle-for MS] [--timeout MS] -- COMMAND ARGS...
+// quorvia_bench_probe [--memory-after MS] [--idle-after MS --idle-for MS] [--settle MS] [--timeout MS]
+//                     -- COMMAND ARGS...
 //
 // Starts COMMAND and measures what one start of it costs on the X display in DISPLAY:
 //   startup_ms    from the moment the process is started to the MapNotify, seen on the root window, of its
 //                 320x450 window (the window itself when it is unmanaged, the window manager's frame around
 //                 it otherwise)
+//   painted_ms    from the same moment to the first complete picture: the screen's pixels where the window
+//                 is are read (GetImage of the root window) again and again from the map on, until they
+//                 stay the same for --settle MS (300); the time of the first read that showed them
 //   startup_cpu_ms  CPU time of all its threads up to that moment
 //   hwm_kib rss_kib anon_kib   VmHWM, VmRSS and RssAnon from /proc/PID/status, MS after the map (1000)
 //   idle_cpu_ns idle_wall_ns   CPU time of all its threads (/proc/PID/task/*/schedstat) over --idle-for MS,
@@ -100,9 +104,59 @@ std::uint32_t active_window(xcb_connection_t* connection, xcb_window_t root, xcb
     return window;
 }
 
+// The screen's pixels where `window` is, or nothing when the window is gone.
+bool read_pixels(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, std::string& pixels) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    bool read = false;
+    if (geometry && origin) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, origin->dst_x, origin->dst_y,
+                          geometry->width, geometry->height, ~0u),
+            nullptr);
+        if (image) {
+            pixels.assign(reinterpret_cast<const char*>(xcb_get_image_data(image)),
+                          static_cast<std::size_t>(xcb_get_image_data_length(image)));
+            read = true;
+        }
+        std::free(image);
+    }
+    std::free(geometry);
+    std::free(origin);
+    return read;
+}
+
+// When the window's pixels last changed before they stayed the same for `settle_ns` (reading them about
+// every half millisecond), or -1.
+std::int64_t settled_since(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                           std::int64_t mapped, std::int64_t settle_ns, std::int64_t limit_ns) {
+    std::string previous;
+    std::string pixels;
+    std::int64_t changed = mapped;
+    for (;;) {
+        if (!read_pixels(connection, root, window, pixels)) {
+            return -1;
+        }
+        const std::int64_t seen = now_ns();
+        if (pixels != previous) {
+            changed = seen;
+            previous.swap(pixels);
+        } else if (seen - changed >= settle_ns) {
+            return changed;
+        }
+        if (seen - mapped > limit_ns) {
+            return -1;
+        }
+        bench::sleep_ns(500'000);
+    }
+}
+
 int usage() {
     std::fprintf(stderr, "usage: quorvia_bench_probe [--memory-after MS] [--idle-after MS --idle-for MS] "
-                         "[--timeout MS] -- COMMAND ARGS...\n");
+                         "[--settle MS] [--timeout MS] -- COMMAND ARGS...\n");
     return 2;
 }
 
@@ -127,6 +181,7 @@ int main(int argc, char** argv) {
     long idle_after_ms = -1;
     long idle_for_ms = 0;
     long timeout_ms = 20000;
+    long settle_ms = 300;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string arg = argv[first];
@@ -146,6 +201,8 @@ int main(int argc, char** argv) {
             idle_for_ms = value;
         } else if (arg == "--timeout") {
             timeout_ms = value;
+        } else if (arg == "--settle") {
+            settle_ms = value;
         } else {
             return usage();
         }
@@ -191,6 +248,7 @@ int main(int argc, char** argv) {
 
     std::int64_t mapped = 0;
     std::int64_t cpu_at_map = 0;
+    xcb_window_t mapped_window = XCB_WINDOW_NONE;
     const int fd = xcb_get_file_descriptor(connection);
     while (!mapped) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
@@ -201,6 +259,7 @@ int main(int argc, char** argv) {
                 if (holds_overlay(connection, map->window, pid)) {
                     mapped = seen;
                     cpu_at_map = cpu;
+                    mapped_window = map->window;
                 }
             }
             std::free(event);
@@ -227,6 +286,14 @@ int main(int argc, char** argv) {
 
     std::printf("startup_ms %.3f\n", double(mapped - started) / 1e6);
     std::printf("startup_cpu_ms %.3f\n", double(cpu_at_map) / 1e6);
+    const std::int64_t painted =
+        settled_since(connection, root, mapped_window, mapped, settle_ms * 1'000'000, timeout_ms * 1'000'000);
+    if (painted < 0) {
+        std::fprintf(stderr, "quorvia_bench_probe: the window of %s did not settle\n", argv[first]);
+        end_child(pid);
+        return 1;
+    }
+    std::printf("painted_ms %.3f\n", double(painted - started) / 1e6);
 
     sleep_until_ns(mapped + memory_after_ms * 1'000'000);
     std::printf("hwm_kib %ld\nrss_kib %ld\nanon_kib %ld\n", status_kib(pid, "VmHWM"),

@@ -38,6 +38,13 @@ def desktop_rows(results):
     ratio = median(start_p) / median(start_f)
     rows.append(("start-up, exec to overlay mapped (ms)", spread(start_p), spread(start_f), f"{ratio:.2f}×",
                  "≤ 1.10×", verdict(ratio <= 1.1)))
+    painted_p, painted_f = column(program, "painted_ms"), column(floor, "painted_ms")
+    if painted_p and painted_f:
+        ratio = median(painted_p) / median(start_f)
+        rows.append(("start-up, exec to first sheet painted, against the floor mapped (ms)", spread(painted_p),
+                     spread(start_f), f"{ratio:.2f}×", "≤ 1.10×", verdict(ratio <= 1.1)))
+        rows.append(("  against the floor's own first picture (ms)", spread(painted_p), spread(painted_f),
+                     f"{median(painted_p) / median(painted_f):.2f}×", "report", ""))
     cpu_p, cpu_f = column(program, "startup_cpu_ms"), column(floor, "startup_cpu_ms")
     rows.append(("  CPU time up to the map (ms)", spread(cpu_p), spread(cpu_f),
                  f"{median(cpu_p) / median(cpu_f):.2f}×", "report", ""))
@@ -45,11 +52,11 @@ def desktop_rows(results):
     hwm_p, hwm_f = column(program, "hwm_kib"), column(floor, "hwm_kib")
     ratio = median(hwm_p) / median(hwm_f)
     rows.append(("peak RSS 1 s after the map (MiB)", spread(hwm_p, 1 / MIB), spread(hwm_f, 1 / MIB),
-                 f"{ratio:.2f}×", "≤ 1.15×", verdict(ratio <= 1.15)))
+                 f"{ratio:.2f}×", "≤ 1.12×", verdict(ratio <= 1.12)))
     anon_p, anon_f = column(program, "anon_kib"), column(floor, "anon_kib")
     extra = (median(anon_p) - median(anon_f)) / MIB
     rows.append(("anonymous memory, RssAnon (MiB)", spread(anon_p, 1 / MIB), spread(anon_f, 1 / MIB),
-                 f"+{extra:.2f} MiB", "≤ +5 MiB", verdict(extra <= 5)))
+                 f"+{extra:.2f} MiB", "≤ +2 MiB", verdict(extra <= 2)))
 
     def per_tick(runs):
         return [run["idle_cpu_ns"] / 1e3 / (run["idle_wall_ns"] / 1e8)
@@ -59,7 +66,7 @@ def desktop_rows(results):
     seconds = median([run["idle_wall_ns"] / 1e9 for run in program if "idle_wall_ns" in run])
     ratio = median(idle_p) / median(idle_f)
     rows.append((f"idle CPU per 100 ms tick, {len(idle_p)}×{seconds:.0f} s (µs)", spread(idle_p),
-                 spread(idle_f), f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)))
+                 spread(idle_f), f"{ratio:.2f}×", "≤ 1.15×", verdict(ratio <= 1.15)))
     return rows, median(start_p), (data["catalogue_ms"], data.get("catalogue_cold_ms", []))
 
 
@@ -202,12 +209,17 @@ def catalogue_rows(results, startup_ms, shipped_runs):
     per_file = {files: [ms * 1000 / files for ms in values] for files, values in samples.items()}
     ratio = median(per_file[1000]) / median(per_file[100])
     share = median(shipped) / startup_ms
+    # A folder of 10,000 is read up to the limit of 1,000 files: per file read, against a folder of 1,000.
+    far_ratio = median(samples[10000]) / median(samples[1000])
     small = f"catalogue per file, 40 files of {file_bytes} B (µs)"
     return [(small, spread(per_file[40]), "—", "", "report", ""),
             ("catalogue per file, 1,000 (the folder's limit) vs 100 files (µs)", spread(per_file[1000]),
              spread(per_file[100]) + " at 100", f"{ratio:.2f}×", "≤ 1.20×", verdict(ratio <= 1.2)),
             ("catalogue over 10,000 files, read up to the limit (ms)", spread(samples[10000], digits=1), "—", "",
              "report", ""),
+            ("  per file read, 10,000 files (1,000 read) vs 1,000 (µs)",
+             spread([ms * 1000 / 1000 for ms in samples[10000]]), spread(per_file[1000]) + " at 1,000",
+             f"{far_ratio:.2f}×", "≤ 1.20×", verdict(far_ratio <= 1.2)),
             ("shipped catalogue, first build in a process (ms)", spread(shipped, digits=2), "—",
              f"{share * 100:.1f} % of start-up", "≤ 5 %", verdict(share <= 0.05))] + (
             [("the same without the cache of names, as at a first start (ms)", spread(cold, digits=2), "—",

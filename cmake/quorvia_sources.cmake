@@ -1,7 +1,7 @@
 # The program's sources by layer, in one place: the program itself, the fuzz targets (fuzz/) and the
 # Windows-layer tests (tests/win32/) all build from these lists.
 #   quorvia_sources(<out-var> <layer>...)  gives absolute paths; layers:
-#   core, core_posix, core_win32, platform_linux, platform_win32, ui, main, main_win32
+#   core, core_posix, core_win32, platform_linux, platform_win32, ui, main
 get_filename_component(QUORVIA_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 set(QUORVIA_LAYER_core
@@ -130,18 +130,23 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground_hook.cpp platform/win32/win32_foreground_hook.h
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
     platform/win32/win32_held_keys.cpp platform/win32/win32_held_keys.h
+    platform/win32/win32_instance_channel.cpp platform/win32/win32_instance_channel.h
     platform/win32/win32_keyboard_hook.cpp platform/win32/win32_keyboard_hook.h
+    platform/win32/win32_lock_file.cpp platform/win32/win32_lock_file.h
     platform/win32/win32_menus.cpp platform/win32/win32_menus.h
     platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
+    platform/win32/win32_pipe_server.cpp platform/win32/win32_pipe_server.h
     platform/win32/win32_process.cpp platform/win32/win32_process.h
     platform/win32/win32_process_platform.cpp platform/win32/win32_process_platform.h
     platform/win32/win32_registry.cpp platform/win32/win32_registry.h
     platform/win32/win32_startup_registry.cpp platform/win32/win32_startup_registry.h
-    platform/win32/win32_text.cpp platform/win32/win32_text.h)
+    platform/win32/win32_text.cpp platform/win32/win32_text.h
+    platform/win32/win32_user_security.cpp platform/win32/win32_user_security.h)
 set(QUORVIA_LAYER_platform_win32
     ${QUORVIA_LAYER_platform_win32_api}
     platform/backend_choice.cpp platform/backend_choice.h
     platform/instance_channel.h
+    platform/win32/instance_channel_win32.cpp
     platform/null_foreground_platform.h
     platform/null_modifier_watch.h
     platform/null_global_shortcut.h
@@ -173,9 +178,8 @@ set(QUORVIA_LAYER_ui
 set(QUORVIA_LAYER_main
     main/shell_controller.cpp main/shell_controller.h
     main/single_instance.cpp main/single_instance.h
+    main/first_picture.cpp main/first_picture.h
     main/theme_loader.cpp main/theme_loader.h)
-# On Windows the shell carries one copy at a time itself, with Qt's local sockets: the Win32 layer has no Qt.
-set(QUORVIA_LAYER_main_win32 main/qt_instance_channel.cpp main/qt_instance_channel.h)
 
 function(quorvia_sources out)
     set(files)

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/settings_location.h"
 #include "core/standard_error.h"
+#include "main/first_picture.h"
 #include "main/shell_controller.h"
 #include "main/single_instance.h"
 #include "main/theme_loader.h"
@@ -107,7 +108,7 @@ int main(int argc, char* argv[]) {
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
                                     hold_timer, *search_shortcut, quorvia::overlay_handling(),
                                     claims_cache_file(), menus.get()});
-    shell.start_app(app, config, qss);
+    shell.start_app(app, config, qss, quorvia::after_first_picture);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);
     QObject::connect(&instance, &quorvia::SingleInstance::search_requested, &shell,

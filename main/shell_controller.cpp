@@ -31,14 +31,11 @@ ShellController::~ShellController() {
     _detector.reset();
 }
 
-void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, const QString& qss) {
+void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, const QString& qss,
+                                const FirstPictureWait& wait) {
     _settings = std::make_unique<Settings>(config);
+    _qss = qss;
     _startup = std::make_unique<StartupManager>(*_settings, _services.startup, _services.executable);
-
-    // A login entry that cannot be written must not keep the program from starting.
-    if (const Status applied = _startup->apply_stored_choice(); !applied) {
-        say_on_standard_error(applied.error());
-    }
 
     // The user's own files come last, so that a name they claim wins over the shipped files. Watched before
     // they are read, so that a change made while they are read is not lost.
@@ -68,15 +65,6 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                                                    : OverlayWindow::Start::shown,
                                                _services.overlay_handling);
     _overlay->apply_theme(qss);
-
-    _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
-    _settings_window->apply_theme(qss);
-    _modifiers_why_not = _services.modifiers.why_not();
-    _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
-    connect(_settings_window.get(), &SettingsWindow::theme_changed, this, &ShellController::on_theme_changed);
-    connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
-            &ShellController::on_overlay_display_changed);
-
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
         if (const Status saved =
                 _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
@@ -96,40 +84,45 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     }
 
     _detector = std::make_unique<ActiveAppDetector>(_services.foreground, _services.processes);
-
-    _tray = std::make_unique<TrayIconController>(*_overlay, *_settings_window);
     // What the user should know of this desktop, said once on standard error and kept in the tooltip.
     _services.foreground.watch_notices([this](const std::string& sentence) {
         say_on_standard_error(sentence);
-        _tray->add_note(QString::fromStdString(sentence));
+        _for_tray.push_back({Note::remark, QString::fromStdString(sentence)});
+        _tell_tray();
     });
-    connect(_settings_window.get(), &SettingsWindow::choice_failed, this, &ShellController::_report_failure);
-    _tell_of_folders_cut_short();
-    _tell_of_refused_files();
-
     // Connected before the start: the first poll reports synchronously, and only once.
     connect(_detector.get(), &ActiveAppDetector::active_process_changed, this,
             &ShellController::on_process_changed);
     _detector->start();
-
     _hold = std::make_unique<ModifierHold>(_services.hold_timer,
                                            [this](ModifierSet held) { _on_held_changed(held); });
+
+    if (wait) {
+        wait(*_overlay, [this] { _start_beside_the_overlay(); });
+    } else {
+        _start_beside_the_overlay();
+    }
+}
+
+void ShellController::_start_beside_the_overlay() {
+    // A login entry that cannot be written must not keep the program from starting.
+    if (const Status applied = _startup->apply_stored_choice(); !applied) {
+        say_on_standard_error(applied.error());
+    }
+
+    _modifiers_why_not = _services.modifiers.why_not();
+    _tray = std::make_unique<TrayIconController>(*_overlay,
+                                                 [this]() -> SettingsWindow& { return *settings_window(); });
+    _tell_tray();
+    _tell_of_folders_cut_short();
+    _tell_of_refused_files();
+
     _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
 
     connect(_tray.get(), &TrayIconController::search_requested, this, &ShellController::open_search);
     connect(_overlay.get(), &OverlayWindow::search_text_changed, this, &ShellController::_on_search_text);
     connect(_overlay.get(), &OverlayWindow::search_left, this,
             [this](bool by_escape) { _close_search(by_escape); });
-    connect(_settings_window.get(), &SettingsWindow::search_shortcut_changed, this,
-            [this] { _bind_search_shortcut(); });
-    connect(_settings_window.get(), &SettingsWindow::search_shortcut_recording, this, [this](bool recording) {
-        // The keys typed into the field must reach it, also the ones bound now.
-        if (recording) {
-            _services.search_shortcut.unbind();
-        } else {
-            _bind_search_shortcut();
-        }
-    });
     _services.search_shortcut.watch_presses([this] { toggle_search(); });
     _bind_search_shortcut();
 }
@@ -139,12 +132,18 @@ void ShellController::_bind_search_shortcut() {
     const auto keys = _settings->get(setting::search_shortcut);
     if (!why_not.isEmpty() || !keys) {
         _services.search_shortcut.unbind();
-        _settings_window->show_search_shortcut_binding(ShortcutBinding::bound, why_not);
+        _show_search_binding(ShortcutBinding::bound, why_not);
         return;
     }
-    _services.search_shortcut.bind(*keys, [this](ShortcutBinding binding) {
-        _settings_window->show_search_shortcut_binding(binding, {});
-    });
+    _services.search_shortcut.bind(*keys, [this](ShortcutBinding binding) { _show_search_binding(binding, {}); });
+}
+
+void ShellController::_show_search_binding(ShortcutBinding binding, const QString& why_not) {
+    _search_binding = binding;
+    _search_why_not = why_not;
+    if (_settings_window) {
+        _settings_window->show_search_shortcut_binding(binding, why_not);
+    }
 }
 
 void ShellController::open_search() {
@@ -208,6 +207,49 @@ void ShellController::_close_search(bool give_back) {
     _narrow_to_held();
 }
 
+SettingsWindow* ShellController::settings_window() {
+    if (!_settings_window && _startup) {
+        _settings_window = std::make_unique<SettingsWindow>(*_settings, *_startup, _services.startup_label);
+        _settings_window->apply_theme(_qss);
+        _settings_window->show_modifiers_seen(_modifiers_seen, QString::fromStdString(_modifiers_why_not));
+        connect(_settings_window.get(), &SettingsWindow::theme_changed, this,
+                &ShellController::on_theme_changed);
+        connect(_settings_window.get(), &SettingsWindow::overlay_display_changed, this,
+                &ShellController::on_overlay_display_changed);
+        connect(_settings_window.get(), &SettingsWindow::choice_failed, this,
+                &ShellController::_report_failure);
+        _settings_window->show_search_shortcut_binding(_search_binding, _search_why_not);
+        connect(_settings_window.get(), &SettingsWindow::search_shortcut_changed, this,
+                [this] { _bind_search_shortcut(); });
+        connect(_settings_window.get(), &SettingsWindow::search_shortcut_recording, this,
+                [this](bool recording) {
+                    // The keys typed into the field must reach it, also the ones bound now.
+                    if (recording) {
+                        _services.search_shortcut.unbind();
+                    } else {
+                        _bind_search_shortcut();
+                    }
+                });
+        _settings_window->show_accessibility_off(_accessibility_off);
+        connect(_settings_window.get(), &SettingsWindow::accessibility_requested, this,
+                &ShellController::_turn_accessibility_on);
+    }
+    return _settings_window.get();
+}
+
+void ShellController::_tell_tray() {
+    if (!_tray) {
+        return;
+    }
+    for (const Note& note : std::exchange(_for_tray, {})) {
+        if (note.kind == Note::remark) {
+            _tray->add_note(note.text);
+        } else {
+            _tray->show_failure(note.text);
+        }
+    }
+}
+
 void ShellController::on_process_changed(const ForegroundApp& app) {
     auto entry = _entry_for(app);
     // A new title of the same window with the same sheet changes nothing in view.
@@ -238,16 +280,27 @@ void ShellController::on_process_changed(const ForegroundApp& app) {
 }
 
 void ShellController::_watch_accessibility() {
-    _services.menus->ask_accessibility([this](bool on) { _settings_window->show_accessibility_off(!on); });
-    connect(_settings_window.get(), &SettingsWindow::accessibility_requested, this, [this] {
-        _services.menus->turn_accessibility_on([this](bool turned_on) {
-            if (turned_on) {
-                _settings_window->show_accessibility_off(false);
-            } else {
-                _report_failure(QString::fromUtf8("L'accessibilité de la session n'a pas pu être activée."));
-            }
-        });
+    _services.menus->ask_accessibility([this](bool on) { _show_accessibility_off(!on); });
+}
+
+void ShellController::_turn_accessibility_on() {
+    if (!_services.menus) {
+        return;
+    }
+    _services.menus->turn_accessibility_on([this](bool turned_on) {
+        if (turned_on) {
+            _show_accessibility_off(false);
+        } else {
+            _report_failure(QString::fromUtf8("L'accessibilité de la session n'a pas pu être activée."));
+        }
     });
+}
+
+void ShellController::_show_accessibility_off(bool off) {
+    _accessibility_off = off;
+    if (_settings_window) {
+        _settings_window->show_accessibility_off(off);
+    }
 }
 
 ShortcutsLoader::Entry ShellController::_entry_for(const ForegroundApp& app) const {
@@ -330,7 +383,9 @@ void ShellController::_on_modifier_event(const ModifierEvent& event) {
     const std::string why_not = _services.modifiers.why_not();
     if (seen != _modifiers_seen || why_not != _modifiers_why_not) {
         _modifiers_why_not = why_not;
-        _settings_window->show_modifiers_seen(seen, QString::fromStdString(why_not));
+        if (_settings_window) {
+            _settings_window->show_modifiers_seen(seen, QString::fromStdString(why_not));
+        }
     }
     if (seen != _modifiers_seen) {
         _modifiers_seen = seen;
@@ -402,8 +457,11 @@ void ShellController::on_theme_changed(Theme new_theme) {
     if (!sheet) {
         return;
     }
+    _qss = *sheet;
     _overlay->apply_theme(*sheet);
-    _settings_window->apply_theme(*sheet);
+    if (_settings_window) {
+        _settings_window->apply_theme(*sheet);
+    }
 }
 
 void ShellController::show_overlay_on_request() {
@@ -413,9 +471,8 @@ void ShellController::show_overlay_on_request() {
 
 void ShellController::_report_failure(const QString& message) {
     say_on_standard_error(message.toStdString());
-    if (_tray) {
-        _tray->show_failure(message);
-    }
+    _for_tray.push_back({Note::failure, message});
+    _tell_tray();
 }
 
 } // namespace quorvia

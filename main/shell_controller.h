@@ -23,13 +23,16 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 class QApplication;
+class QWidget;
 
 namespace quorvia {
 
@@ -62,15 +65,22 @@ class ShellController : public QObject {
     Q_OBJECT
 
 public:
+    // How the start waits for the overlay's first picture before the rest (the login entry, the tray icon,
+    // the modifier keys' watch): given the overlay and what to run after it.
+    using FirstPictureWait = std::function<void(QWidget& overlay, std::function<void()> rest)>;
+
     explicit ShellController(ShellServices services);
     ~ShellController() override;
 
-    void start_app(QApplication& app, ConfigManager& config, const QString& qss);
+    // Without a wait everything is made before it returns.
+    void start_app(QApplication& app, ConfigManager& config, const QString& qss,
+                   const FirstPictureWait& wait = {});
 
     ShortcutsLoader* catalogue() const { return _catalogue.get(); }
     ShortcutFoldersWatcher* shortcut_watcher() const { return _shortcut_watcher.get(); }
     OverlayWindow* overlay() const { return _overlay.get(); }
-    SettingsWindow* settings_window() const { return _settings_window.get(); }
+    // Made when first asked for: most sessions never open it.
+    SettingsWindow* settings_window();
     ActiveAppDetector* detector() const { return _detector.get(); }
     TrayIconController* tray() const { return _tray.get(); }
 
@@ -86,6 +96,15 @@ public Q_SLOTS:
     void toggle_search();
 
 private:
+    struct Note {
+        enum Kind { remark, failure } kind;
+        QString text;
+    };
+
+    // What the overlay's first picture does not need.
+    void _start_beside_the_overlay();
+    // Shows the remarks and failures kept for the tray icon, once it is there.
+    void _tell_tray();
     void _report_failure(const QString& message);
     // Offers, while the session's accessibility is off, to turn it on so that every toolkit tells its menus.
     void _watch_accessibility();
@@ -110,6 +129,10 @@ private:
     void _on_search_text(const QString& text);
     // Binds the stored shortcut (none: nothing) and says in the settings window how that ended.
     void _bind_search_shortcut();
+    // How binding the search's shortcut ended, kept for the settings window, which may be made later.
+    void _show_search_binding(ShortcutBinding binding, const QString& why_not);
+    void _turn_accessibility_on();
+    void _show_accessibility_off(bool off);
 
     ShellServices _services;
     std::unique_ptr<Settings> _settings;
@@ -121,6 +144,9 @@ private:
     std::unique_ptr<SettingsWindow> _settings_window;
     std::unique_ptr<ActiveAppDetector> _detector;
     std::unique_ptr<TrayIconController> _tray;
+    // The theme's style sheet now, for a settings window made later.
+    QString _qss;
+    std::vector<Note> _for_tray;
     // The application whose entry the overlay shows (or shows at the end of a drag), and that entry (null:
     // the waiting message); nothing before the first application is routed.
     std::optional<ForegroundApp> _shown_app;
@@ -133,6 +159,9 @@ private:
     OverlayDisplay _display = OverlayDisplay::always;
     bool _modifiers_seen = false;
     std::string _modifiers_why_not;
+    ShortcutBinding _search_binding = ShortcutBinding::bound;
+    QString _search_why_not;
+    bool _accessibility_off = false;
     // The overlay is on the screen only because modifiers are held: it goes when they are released.
     bool _shown_by_hold = false;
     // While the search is open: the window that had the keyboard, and whether the list searched is every

@@ -12,7 +12,7 @@ namespace quorvia {
 // What lets one copy of the program run at a time: a lock that one process holds, given back by the
 // system when that process ends however it ends, and a channel on which the holder answers later starts.
 // A request and its answer are each one short line of text. On Linux a lock file and a Unix socket in a
-// folder only the user can enter; on Windows the shell's Qt local sockets (the Win32 layer has no Qt).
+// folder only the user can enter; on Windows a lock file in the user's profile and a named pipe.
 class InstanceChannel {
 public:
     enum class Lock { taken, held_elsewhere, unavailable };

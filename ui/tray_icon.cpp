@@ -9,11 +9,14 @@
 #include <QIcon>
 #include <QMenu>
 
+#include <utility>
+
 namespace quorvia {
 
-TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window,
-                                       QObject* parent)
-    : QObject(parent), _overlay(overlay), _settings(settings_window), _tray(new QSystemTrayIcon(this)) {
+TrayIconController::TrayIconController(OverlayWindow& overlay,
+                                       std::function<SettingsWindow&()> settings_window, QObject* parent)
+    : QObject(parent), _overlay(overlay), _settings(std::move(settings_window)),
+      _tray(new QSystemTrayIcon(this)) {
     // Asking Qt costs milliseconds at every start where no theme has the icon; the caches say so first.
     const QString themed = QStringLiteral("applications-office");
     QIcon icon = theme_may_have_icon(themed) ? QIcon::fromTheme(themed) : QIcon();
@@ -74,7 +77,7 @@ void TrayIconController::_show_overlay() {
 }
 
 void TrayIconController::_open_settings() {
-    _settings.show_above(_overlay);
+    _settings().show_above(_overlay);
 }
 
 void TrayIconController::_quit_app() {

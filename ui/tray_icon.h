@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -13,12 +14,13 @@ class OverlayWindow;
 class SettingsWindow;
 
 // The notification-area icon: a click hides or shows the overlay; its menu re-opens the overlay,
-// opens the settings and quits.
+// opens the settings (the window `settings_window` gives, made when first asked for) and quits.
 class TrayIconController : public QObject {
     Q_OBJECT
 
 public:
-    TrayIconController(OverlayWindow& overlay, SettingsWindow& settings_window, QObject* parent = nullptr);
+    TrayIconController(OverlayWindow& overlay, std::function<SettingsWindow&()> settings_window,
+                       QObject* parent = nullptr);
     ~TrayIconController() override;
 
     // The icon shown where no icon theme has the themed one: the program's own, drawn at every size.
@@ -44,7 +46,7 @@ private:
     void _quit_app();
 
     OverlayWindow& _overlay;
-    SettingsWindow& _settings;
+    std::function<SettingsWindow&()> _settings;
     QSystemTrayIcon* _tray;
     std::unique_ptr<QMenu> _menu;
 };

@@ -67,7 +67,7 @@ WAITING_ALLOWED = {
     # A second start hands over to the running copy and ends: it shows nothing while it waits, within its
     # own time limits, and the running copy itself never waits on it. Only these functions may wait.
     "platform/linux/unix_instance_channel.cpp": {"UnixInstanceChannel::ask"},
-    "main/qt_instance_channel.cpp": {"QtInstanceChannel::ask"},
+    "platform/win32/win32_instance_channel.cpp": {"Win32InstanceChannel::ask"},
 }
 # The one reader of JSON texts, and what would be a second one.
 JSON_READER_FILES = ("core/json_reader.cpp", "core/json_document.cpp", "core/json_input.cpp")
@@ -289,6 +289,13 @@ def reads_when(flags):
     return lambda arguments: bool(pattern.search(arguments))
 
 
+def opens_file_for_reading(arguments):
+    """CreateFile's arguments ask to read, and its first names no pipe (a named pipe is not a file)."""
+    if re.match(r"\s*[\w.>-]*pipe_name\b", arguments):
+        return False
+    return bool(re.search(r"\b(?:GENERIC_READ|FILE_GENERIC_READ|FILE_READ_DATA|GENERIC_ALL)\b", arguments))
+
+
 # Ways of opening a file for reading, each with the test its arguments must pass (None: any use reads).
 FILE_READS = [
     (re.compile(r"(?<![\w])(?:basic_)?w?i?fstream\b"), None, "a file stream"),
@@ -301,8 +308,7 @@ FILE_READS = [
     (re.compile(r"(?:\.|->)\s*map\s*\(|\bQFile(?:Device)?\s*::\s*(?:map|copy)\b"), None, "QFile::map or copy"),
     (re.compile(r"\bcopy_file\s*\("), None, "a copy of a file"),
     (re.compile(r"\b(?:QSettings|QImageReader|QMovie)\b"), None, "a Qt reader of files"),
-    (re.compile(r"\bCreateFile[AW]?\s*\("), reads_when(r"\b(?:GENERIC_READ|FILE_GENERIC_READ|FILE_READ_DATA|GENERIC_ALL)\b"),
-     "CreateFile for reading"),
+    (re.compile(r"\bCreateFile[AW]?\s*\("), opens_file_for_reading, "CreateFile for reading"),
 ]
 
 
@@ -343,6 +349,9 @@ FILE_READ_SAMPLES = [
     ("QSettings settings(path, QSettings::IniFormat);", True),
     ("HANDLE h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);", True),
     ("HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);", False),
+    ("HANDLE h = CreateFileW(_pipe_name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, 0);",
+     False),
+    ("HANDLE h = CreateFileW(pipeline_file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);", True),
     ("bool connected() const { return _socket.is_open(); }", False),
     ("socket.connectToServer(name, QIODevice::ReadWrite);", False),
     ("std::map<int, int> table;", False),

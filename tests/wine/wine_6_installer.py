@@ -16,7 +16,7 @@ from quorvia_testing.screenshot import Screenshot
 from wine_scenario import ICON_COLOUR, UNINSTALL_KEY, WineScenario, crop
 
 SHIPPED = ["quorvia.exe", "quorvia-shortcuts.exe", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
-           "Qt6Network.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+           "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
            os.path.join("platforms", "qwindows.dll"),
            os.path.join("styles", "qwindowsvistastyle.dll"), os.path.join("ui", "themes", "dark.qss"),
            os.path.join("ui", "themes", "light.qss"), os.path.join("data", "shortcuts", "notepad.json"),
