@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/foreground_platform.h"
+#include "core/global_shortcut.h"
 #include "core/modifier_watch.h"
 #include "core/process_platform.h"
 #include "core/startup_registry.h"
@@ -19,6 +20,8 @@ std::unique_ptr<ProcessPlatform> make_process_platform();
 std::unique_ptr<StartupRegistry> make_startup_registry();
 // The route that sees the held modifier keys on this desktop, or one that sees nothing.
 std::unique_ptr<ModifierWatch> make_modifier_watch();
+// The route that binds a global shortcut on this desktop, or one that says why none can be bound.
+std::unique_ptr<GlobalShortcut> make_global_shortcut();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a
 // sentence for standard error (UTF-8); nothing when the variable is unset or names a back-end. The program

@@ -3,7 +3,10 @@
 #include "core/app_root.h"
 #include "core/environment.h"
 #include "platform/executable_path.h"
+#include "platform/kde/kde_global_shortcut.h"
+#include "platform/kde/kde_session.h"
 #include "platform/linux/proc_process_platform.h"
+#include "platform/null_global_shortcut.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/wayland/session_modifier_watch.h"
 #include "platform/x11/x11_modifier_watch.h"
@@ -33,6 +36,18 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
     return std::make_unique<SessionModifierWatch>(SessionOffer::from_environment(),
                                                   root / "data" / "sway" / "quorvia-modifiers.conf",
                                                   std::move(make_x11));
+}
+
+// On KDE Plasma, X11 included, the shortcut goes through KDE's own service: Plasma's shortcut settings then
+// list it beside the desktop's, and the service knows every component's keys, also those of programs not
+// running, which an X11 grab would only learn of by taking the keys first.
+std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    if (is_kde_session(environment_text("XDG_CURRENT_DESKTOP"), SessionOffer::from_environment().forced)) {
+        return std::make_unique<KdeGlobalShortcut>();
+    }
+    return std::make_unique<NullGlobalShortcut>(
+        "Ce bureau ne laisse aucun programme prendre un raccourci global : associez « quorvia --search » à "
+        "une touche dans ses propres réglages");
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -4,6 +4,7 @@
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_hot_key.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
 #include "platform/win32/win32_startup_registry.h"
@@ -45,6 +46,10 @@ std::unique_ptr<StartupRegistry> make_startup_registry() {
 
 std::unique_ptr<ModifierWatch> make_modifier_watch() {
     return std::make_unique<Win32ModifierWatch>();
+}
+
+std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    return std::make_unique<Win32HotKey>();
 }
 
 std::optional<std::string> forced_backend_problem() {

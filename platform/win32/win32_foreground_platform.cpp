@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_foreground_hook.h"
+#include "platform/win32/win32_keyboard_owner.h"
 
 #include <cstdint>
 
@@ -62,6 +63,11 @@ void Win32ForegroundPlatform::watch_changes(std::function<void()> changed) {
     if (changed) {
         _hook = std::make_unique<win32::ForegroundHook>(std::move(changed));
     }
+}
+
+bool Win32ForegroundPlatform::give_keyboard_to(WindowId window) {
+    const auto handle = handle_of(window);
+    return handle && win32::give_keyboard(*handle);
 }
 
 } // namespace quorvia

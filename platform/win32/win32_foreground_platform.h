@@ -19,6 +19,7 @@ public:
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     void watch_changes(std::function<void()> changed) override;
+    bool give_keyboard_to(WindowId window) override;
 
     Win32ForegroundPlatform();
     ~Win32ForegroundPlatform() override;
