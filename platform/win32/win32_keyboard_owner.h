@@ -11,7 +11,8 @@ namespace quorvia::win32 {
 bool take_keyboard(HWND window);
 
 // Gives the keyboard back to `window`, another program's top-level window that had it: allowed while a
-// window of this process is in front. False when Windows refused or the window is gone.
+// window of this process is in front. The window that took the keyboard stays where it is, shown. False when
+// Windows refused or the window is gone.
 bool give_keyboard(HWND window);
 
 // Lets whichever process asks next bring its window to the front, as the foreground process may: what a
