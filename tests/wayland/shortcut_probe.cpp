@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
     print({{"route", kde ? "kde" : "other"}, {"why_not", QString::fromStdString(shortcut->why_not())}});
     int presses = 0;
     shortcut->watch_presses([&presses] { print({{"pressed", ++presses}}); });
-    shortcut->bind(*keys, [](quorvia::ShortcutBinding binding) { print({{"binding", binding_name(binding)}}); });
+    shortcut->bind(*keys, [](quorvia::ShortcutBinding binding) {
+        print({{"binding", binding_name(binding)}});
+    });
     return app.exec();
 }
