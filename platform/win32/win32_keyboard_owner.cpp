@@ -39,15 +39,15 @@ bool give_keyboard(HWND window) {
     }
     // Wine gives a frameless tool window the X input focus itself, outside the window manager, and does not
     // take it back when another program's window comes to the front: the keys would go on reaching the tool
-    // window's X window, and through it nobody. Hidden for the moment of the hand-over, it loses the X
-    // focus, which the window manager gives back to the window it last focused.
-    const bool hide = own != nullptr && IsWindow(own) && IsWindowVisible(own) &&
-                      GetForegroundWindow() == own && running_under_wine();
-    if (hide) {
-        ShowWindow(own, SW_HIDE);
-    }
+    // window's X window, and through it nobody. Hidden for a moment once the other window is in front, it
+    // loses the X focus, which the window manager gives back to the window it last focused. Hidden while
+    // still the active window, it would come back as one the window manager manages, which Wine never gives
+    // the X focus to again.
+    const bool hide = own != nullptr && IsWindow(own) && IsWindowVisible(own) && GetForegroundWindow() == own &&
+                      running_under_wine();
     const bool given = SetForegroundWindow(window) != FALSE;
     if (hide) {
+        ShowWindow(own, SW_HIDE);
         ShowWindow(own, SW_SHOWNOACTIVATE);
     }
     return given;

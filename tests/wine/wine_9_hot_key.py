@@ -2,8 +2,9 @@
 over, seen through a probe that does what the search does: with Wine's notepad.exe in front, Ctrl+Alt+Maj+K
 typed through the X server (the way a keyboard reaches Wine) reaches the probe once per press; a frameless
 tool window of its own, made never to take the keyboard by itself as the overlay is, then takes it and
-receives what is typed; Escape gives the keyboard back to notepad.exe, which then receives what is typed
-and has received nothing typed before. A second program binding the same combination finds it taken."""
+receives what is typed; Escape gives the keyboard back to notepad.exe; ten times over. notepad.exe then
+receives what is typed and has received nothing typed before. A second program binding the same combination
+finds it taken."""
 
 import json
 import os
@@ -15,7 +16,7 @@ from wine_scenario import WineScenario
 
 COMBINATION = "Ctrl+Alt+Maj+K"
 XDOTOOL_COMBINATION = "ctrl+alt+shift+k"
-PRESSES = 20
+ROUNDS = 10
 
 
 class HotKeyProbe:
@@ -62,29 +63,28 @@ def main():
             s.click_window_of("notepad.exe")
             s.check(s.wait_in_front("notepad.exe"), "notepad.exe is in front")
 
-        with s.part("the combination pressed, the keyboard taken and given back"):
-            x_desktop.run("xdotool", "key", "--clearmodifiers", XDOTOOL_COMBINATION)
-            line = probe.wait(lambda line: line.get("pressed") == 1)
-            s.check(line is not None and line.get("keyboard") is True,
-                    "the press reaches the route, and the tool window takes the keyboard", f"{probe.lines()}")
-            x_desktop.run("xdotool", "type", "--delay", "40", "ab")
-            s.check(wait_until(lambda: probe.told("typed") == ["a", "b"], timeout=10),
-                    "what is typed goes to the tool window", f"typed {probe.told('typed')}")
-            x_desktop.run("xdotool", "key", "Escape")
-            s.check(probe.wait(lambda line: "given_back" in line) == {"given_back": True},
-                    "Escape gives the keyboard back", f"{probe.lines()}")
-            s.check(s.wait_in_front("notepad.exe"), "notepad.exe is in front again")
+        with s.part("the combination pressed, the keyboard taken and given back, again and again"):
+            for round_number in range(1, ROUNDS + 1):
+                x_desktop.run("xdotool", "key", "--clearmodifiers", XDOTOOL_COMBINATION)
+                line = probe.wait(lambda line: line.get("pressed") == round_number)
+                if not s.check(line is not None and line.get("keyboard") is True,
+                               f"press {round_number} reaches the route, and the tool window takes the keyboard",
+                               f"the probe told {probe.lines()[-3:]}"):
+                    break
+                x_desktop.run("xdotool", "type", "--delay", "40", "ab")
+                s.check(wait_until(lambda: probe.told("typed") == ["a", "b"] * round_number, timeout=10),
+                        "what is typed goes to the tool window", f"typed {probe.told('typed')}")
+                x_desktop.run("xdotool", "key", "Escape")
+                s.check(wait_until(lambda: probe.told("given_back") == [True] * round_number, timeout=10),
+                        "Escape gives the keyboard back", f"given back {probe.told('given_back')}")
+                s.check(s.wait_in_front("notepad.exe"), "notepad.exe is in front again")
+            s.check_equal(probe.told("pressed"), list(range(1, ROUNDS + 1)), "each press is told once")
+
+        with s.part("typing into notepad.exe again"):
             x_desktop.run("xdotool", "type", "--delay", "40", "Quorvia")
             s.check(wait_until(lambda: s.probe("text", notepad["hwnd"])["text"] == "Quorvia", timeout=10),
                     "notepad.exe receives what is typed after, and received neither the combination nor what "
                     "was typed into the tool window", f"it holds {s.probe('text', notepad['hwnd'])['text']!r}")
-
-        with s.part(f"{PRESSES} presses"):
-            for press in range(2, PRESSES + 2):
-                x_desktop.run("xdotool", "key", "--clearmodifiers", XDOTOOL_COMBINATION)
-                if not probe.wait(lambda line: line.get("pressed") == press):
-                    break
-            s.check_equal(probe.told("pressed"), list(range(1, PRESSES + 2)), "each press is told once")
 
         with s.part("the combination held by another program"):
             second = HotKeyProbe(s, "hot-key-probe-second")
