@@ -43,8 +43,8 @@ bool give_keyboard(HWND window) {
     // loses the X focus, which the window manager gives back to the window it last focused. Hidden while
     // still the active window, it would come back as one the window manager manages, which Wine never gives
     // the X focus to again.
-    const bool hide = own != nullptr && IsWindow(own) && IsWindowVisible(own) && GetForegroundWindow() == own &&
-                      running_under_wine();
+    const bool hide = own != nullptr && IsWindow(own) && IsWindowVisible(own) &&
+                      GetForegroundWindow() == own && running_under_wine();
     const bool given = SetForegroundWindow(window) != FALSE;
     if (hide) {
         ShowWindow(own, SW_HIDE);
