@@ -65,9 +65,16 @@ void Win32ForegroundPlatform::watch_changes(std::function<void()> changed) {
     }
 }
 
+// One of the program's own windows takes the keyboard (the search); another program's gets it back.
 bool Win32ForegroundPlatform::give_keyboard_to(WindowId window) {
     const auto handle = handle_of(window);
-    return handle && win32::give_keyboard(*handle);
+    if (!handle) {
+        return false;
+    }
+    if (win32::window_process_id(*handle) == GetCurrentProcessId()) {
+        return win32::take_keyboard(*handle);
+    }
+    return win32::give_keyboard(*handle);
 }
 
 } // namespace quorvia
