@@ -24,6 +24,8 @@ set(QUORVIA_LAYER_core
     core/json_document.cpp core/json_document.h
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
+    core/key_combination.cpp core/key_combination.h
+    core/global_shortcut.h
     core/process_platform.h
     core/settings.cpp core/settings.h
     core/settings_table.cpp core/settings_table.h
@@ -33,6 +35,7 @@ set(QUORVIA_LAYER_core
     core/sheet_limits.h
     core/shortcut_file.cpp core/shortcut_file.h
     core/shortcut_sheet.h
+    core/shortcut_search.cpp core/shortcut_search.h
     core/shortcut_folders_watcher.cpp core/shortcut_folders_watcher.h
     core/shortcuts_loader.cpp core/shortcuts_loader.h
     core/startup_manager.cpp core/startup_manager.h
@@ -57,12 +60,12 @@ set(QUORVIA_LAYER_platform_linux
     platform/startup_label.h
     platform/null_foreground_platform.h
     platform/null_modifier_watch.h
+    platform/null_global_shortcut.h
     platform/platform_factory.h
     platform/session_setup.h
     platform/linux/executable_path_linux.cpp
     platform/linux/startup_label_linux.cpp
     platform/linux/platform_factory_linux.cpp
-    platform/null_global_shortcut.h
     platform/kde/kde_global_shortcut.cpp platform/kde/kde_global_shortcut.h
     platform/kde/kde_key_code.cpp platform/kde/kde_key_code.h
     platform/kde/kde_session.cpp platform/kde/kde_session.h
@@ -70,6 +73,7 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/own_window_keyboard_linux.cpp
     platform/linux/session_setup_linux.cpp
     platform/x11/x11_foreground_platform.cpp platform/x11/x11_foreground_platform.h
+    platform/x11/x11_global_shortcut.cpp platform/x11/x11_global_shortcut.h
     platform/x11/x11_modifier_watch.cpp platform/x11/x11_modifier_watch.h
     platform/x11/x11_window_reader.cpp platform/x11/x11_window_reader.h
     platform/x11/xcb_property_reply.cpp platform/x11/xcb_property_reply.h
@@ -134,6 +138,7 @@ set(QUORVIA_LAYER_platform_win32
     platform/instance_channel.h
     platform/null_foreground_platform.h
     platform/null_modifier_watch.h
+    platform/null_global_shortcut.h
     platform/startup_label.h
     platform/platform_factory.h
     platform/session_setup.h
@@ -148,6 +153,9 @@ set(QUORVIA_LAYER_platform_win32
 set(QUORVIA_LAYER_ui
     ui/overlay_window.cpp ui/overlay_window.h
     ui/scroll_area_accessibility.cpp ui/scroll_area_accessibility.h
+    ui/search_field.cpp ui/search_field.h
+    ui/key_sequence_text.cpp ui/key_sequence_text.h
+    ui/shortcut_key_field.cpp ui/shortcut_key_field.h
     ui/settings_window.cpp ui/settings_window.h
     ui/shortcut_list.cpp ui/shortcut_list.h
     ui/shortcut_row.cpp ui/shortcut_row.h

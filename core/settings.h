@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/global_shortcut.h"
 #include "core/overlay_display.h"
 #include "core/status.h"
 #include "core/theme.h"
@@ -29,10 +30,15 @@ inline constexpr Setting<std::optional<QPoint>> window_position{"window_position
 inline constexpr Setting<bool> launch_at_startup{"launch_at_startup"};
 // While a modifier is held only when the stored value is exactly "while_modifier_held".
 inline constexpr Setting<OverlayDisplay> overlay_display{"overlay_display"};
+// The keys that open the search from any window: a combination in the shortcut files' notation; none (the
+// search opens from the tray menu and `quorvia --search` only) when the stored value counts as not given;
+// the default for any other value.
+inline constexpr Setting<std::optional<KeyCombination>> search_shortcut{"search_shortcut"};
 } // namespace setting
 
 // Any preference's value; a preference of a new type adds its type here.
-using SettingValue = std::variant<bool, Theme, std::optional<QPoint>, OverlayDisplay>;
+using SettingValue =
+    std::variant<bool, Theme, std::optional<QPoint>, OverlayDisplay, std::optional<KeyCombination>>;
 
 // The preferences as the rest of the program uses them, over the settings store, which keeps the file's
 // values exactly as written: each reader's rule is applied here, once.

@@ -1,5 +1,6 @@
 #include "core/settings_table.h"
 
+#include "core/key_combination.h"
 #include "core/window_position.h"
 
 #include <algorithm>
@@ -35,6 +36,20 @@ std::vector<SettingRow> make_table() {
          },
          [](const SettingValue& value) {
              return Json(std::string(overlay_display_name(held<OverlayDisplay>(value))));
+         }},
+        {setting::search_shortcut.key, key_combination_text(default_search_shortcut()),
+         [](const Json& stored) -> SettingValue {
+             if (is_empty_value(&stored)) {
+                 return std::optional<KeyCombination>();
+             }
+             const auto keys = stored.is_string()
+                                   ? parse_key_combination(stored.get_ref<const std::string&>())
+                                   : std::nullopt;
+             return keys ? keys : std::optional<KeyCombination>(default_search_shortcut());
+         },
+         [](const SettingValue& value) {
+             const auto& keys = held<std::optional<KeyCombination>>(value);
+             return Json(keys ? key_combination_text(*keys) : std::string());
          }},
     };
 }

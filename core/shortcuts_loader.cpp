@@ -99,6 +99,22 @@ ShortcutsLoader::Entry ShortcutsLoader::get_shortcuts(std::string_view process_n
     return sheet;
 }
 
+std::vector<ShortcutsLoader::Entry> ShortcutsLoader::every_sheet() const {
+    std::vector<Entry> sheets;
+    std::unordered_set<const ShortcutFile*> asked;
+    for (const auto& [lower, file] : _by_process_lower) {
+        if (!asked.insert(file.get()).second) {
+            continue;
+        }
+        const bool kept = std::find(_with_sheets.begin(), _with_sheets.end(), file) != _with_sheets.end();
+        sheets.push_back(file->sheet(_platform, lower));
+        if (!kept) {
+            file->forget_sheet();
+        }
+    }
+    return sheets;
+}
+
 std::vector<std::filesystem::path> ShortcutsLoader::folders_cut_short() const {
     std::vector<std::filesystem::path> folders;
     for (const auto& folder : _read) {

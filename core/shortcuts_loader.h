@@ -27,6 +27,9 @@ public:
     void reload();
     // The sheet registered under the name, compared without case; null when there is none.
     Entry get_shortcuts(std::string_view process_name) const;
+    // The sheet of every application the catalogue knows, each once, for a search over all of them: the
+    // files are read again, and the sheets of applications not shown lately are not kept.
+    std::vector<Entry> every_sheet() const;
     // The folders that held more shortcut files than are read, at the last reading.
     std::vector<std::filesystem::path> folders_cut_short() const;
 

@@ -14,9 +14,27 @@
 #include "platform/termination_requests.h"
 
 #include <QApplication>
+#include <QTimer>
 
+#include <string_view>
+
+namespace {
+
+// `quorvia --search`: the search opened in the copy that runs, or in this one once started, so that a key
+// binding of the desktop can open it.
+bool asks_for_search(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--search") {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    const bool search = asks_for_search(argc, argv);
     quorvia::ConfigManager config;
     // Read once, now: a package upgrade may replace the running file later, and the login entry must
     // still name the program's path, not the deleted file.
@@ -41,11 +59,13 @@ int main(int argc, char* argv[]) {
     const QString once_key = settings_file + "\n" + QString::fromStdString(quorvia::desktop_session_key());
     quorvia::SingleInstance instance(
         quorvia::make_instance_channel(quorvia::SingleInstance::channel_name(once_key)));
-    switch (instance.claim()) {
+    switch (instance.claim(search ? quorvia::SingleInstance::Request::search
+                                  : quorvia::SingleInstance::Request::show)) {
     case quorvia::SingleInstance::Role::first:
         break;
     case quorvia::SingleInstance::Role::handed_over:
-        quorvia::say_on_standard_error("déjà lancé, le programme en cours affiche sa fenêtre.");
+        quorvia::say_on_standard_error(search ? "déjà lancé, le programme en cours ouvre sa recherche."
+                                              : "déjà lancé, le programme en cours affiche sa fenêtre.");
         return 0;
     case quorvia::SingleInstance::Role::not_answered:
         quorvia::say_on_standard_error("déjà lancé, mais le programme en cours ne répond pas.");
@@ -67,15 +87,22 @@ int main(int argc, char* argv[]) {
     const auto processes = quorvia::make_process_platform();
     const auto startup = quorvia::make_startup_registry();
     const auto modifiers = quorvia::make_modifier_watch();
+    const auto search_shortcut = quorvia::make_global_shortcut();
     quorvia::QtDelayTimer hold_timer;
     const auto startable = [executable] {
         return executable ? quorvia::startable_executable(*executable) : std::nullopt;
     };
     quorvia::ShellController shell({*foreground, *processes, *startup, root, quorvia::platform_name(),
                                     QString::fromUtf8(quorvia::startup_label()), startable, *modifiers,
-                                    hold_timer});
+                                    hold_timer, *search_shortcut});
     shell.start_app(app, config, qss);
     QObject::connect(&instance, &quorvia::SingleInstance::activation_requested, &shell,
                      &quorvia::ShellController::show_overlay_on_request);
+    QObject::connect(&instance, &quorvia::SingleInstance::search_requested, &shell,
+                     &quorvia::ShellController::open_search);
+    if (search) {
+        // Once the loop runs, so that the overlay is on the screen and can take the keyboard.
+        QTimer::singleShot(0, &shell, &quorvia::ShellController::open_search);
+    }
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_detector.h"
 #include "core/modifier_narrowing.h"
+#include "core/shortcut_search.h"
 #include "core/settings_location.h"
 #include "core/sheet_limits.h"
 #include "core/standard_error.h"
@@ -19,7 +20,9 @@ namespace quorvia {
 ShellController::ShellController(ShellServices services) : _services(std::move(services)) {}
 
 ShellController::~ShellController() {
-    // The icon, the detector and the modifier keys refer to the windows: they go first.
+    // The icon, the detector, the shortcut and the modifier keys refer to the windows: they go first.
+    _services.search_shortcut.watch_presses({});
+    _services.search_shortcut.unbind();
     _services.modifiers.watch({});
     _hold.reset();
     _services.foreground.watch_notices({});
@@ -95,9 +98,102 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     _hold = std::make_unique<ModifierHold>(_services.hold_timer,
                                            [this](ModifierSet held) { _on_held_changed(held); });
     _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
+
+    connect(_tray.get(), &TrayIconController::search_requested, this, &ShellController::open_search);
+    connect(_overlay.get(), &OverlayWindow::search_text_changed, this, &ShellController::_on_search_text);
+    connect(_overlay.get(), &OverlayWindow::search_left, this,
+            [this](bool by_escape) { _close_search(by_escape); });
+    connect(_settings_window.get(), &SettingsWindow::search_shortcut_changed, this,
+            [this] { _bind_search_shortcut(); });
+    connect(_settings_window.get(), &SettingsWindow::search_shortcut_recording, this, [this](bool recording) {
+        // The keys typed into the field must reach it, also the ones bound now.
+        if (recording) {
+            _services.search_shortcut.unbind();
+        } else {
+            _bind_search_shortcut();
+        }
+    });
+    _services.search_shortcut.watch_presses([this] { toggle_search(); });
+    _bind_search_shortcut();
+}
+
+void ShellController::_bind_search_shortcut() {
+    const QString why_not = QString::fromStdString(_services.search_shortcut.why_not());
+    const auto keys = _settings->get(setting::search_shortcut);
+    if (!why_not.isEmpty() || !keys) {
+        _services.search_shortcut.unbind();
+        _settings_window->show_search_shortcut_binding(ShortcutBinding::bound, why_not);
+        return;
+    }
+    _services.search_shortcut.bind(*keys, [this](ShortcutBinding binding) {
+        _settings_window->show_search_shortcut_binding(binding, {});
+    });
+}
+
+void ShellController::open_search() {
+    if (_overlay->is_searching()) {
+        return;
+    }
+    _keyboard_owner = _services.foreground.foreground_window();
+    _searching_every_application = !_shown_entry;
+    if (_searching_every_application) {
+        _overlay->update_shortcuts(every_application_sheet(_catalogue->every_sheet()),
+                                   OverlayWindow::Reveal::never);
+    } else {
+        _overlay->widen();
+    }
+    _overlay->open_search();
+    // Where the window manager holds back a window that asks for the keyboard itself.
+    _services.foreground.give_keyboard_to(WindowId{_overlay->winId(), WindowId::Kind::handle});
+}
+
+void ShellController::toggle_search() {
+    if (_overlay->is_searching()) {
+        _close_search(true);
+    } else {
+        open_search();
+    }
+}
+
+void ShellController::_on_search_text(const QString& text) {
+    const QStringList words = search_words(text);
+    if (words.isEmpty()) {
+        _overlay->widen();
+        return;
+    }
+    _overlay->narrow([words](const ShortcutRow& row) { return row_matches(row, words); }, QString(),
+                     nothing_found(text));
+}
+
+void ShellController::_close_search(bool give_back) {
+    if (!_overlay->is_searching()) {
+        return;
+    }
+    _overlay->close_search();
+    if (std::exchange(_searching_every_application, false)) {
+        if (_shown_entry) {
+            _overlay->update_shortcuts(*_shown_entry, OverlayWindow::Reveal::never);
+        } else {
+            _overlay->show_idle_state(OverlayWindow::Reveal::never);
+        }
+    }
+    const auto owner = std::exchange(_keyboard_owner, std::nullopt);
+    if (give_back && owner) {
+        _services.foreground.give_keyboard_to(*owner);
+    }
+    // Shown by the keys that opened the search, and let go of since, the overlay goes as at their release.
+    if (!_hold || _hold->held().empty()) {
+        if (std::exchange(_shown_by_hold, false)) {
+            _overlay->hide();
+        }
+        return;
+    }
+    _narrow_to_held();
 }
 
 void ShellController::on_process_changed(const ForegroundApp& app) {
+    // The user went to another window: the search ends there, and the keyboard stays with that window.
+    _close_search(false);
     _shown_app = app;
     _shown_entry = _entry_for(app);
     // Shown only while modifiers are held, the overlay does not come for a new application.
@@ -180,6 +276,10 @@ void ShellController::_on_modifier_event(const ModifierEvent& event) {
 }
 
 void ShellController::_on_held_changed(ModifierSet held) {
+    // While the user searches, the list shows what they typed; the keys held count again at the end.
+    if (_overlay->is_searching()) {
+        return;
+    }
     if (held.empty()) {
         _overlay->widen();
         if (std::exchange(_shown_by_hold, false)) {
@@ -198,7 +298,7 @@ void ShellController::_on_held_changed(ModifierSet held) {
 }
 
 void ShellController::_narrow_to_held() {
-    if (!_hold || _hold->held().empty()) {
+    if (!_hold || _hold->held().empty() || _overlay->is_searching()) {
         return;
     }
     const ModifierSet held = _hold->held();

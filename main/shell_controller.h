@@ -4,6 +4,7 @@
 #include "core/delay_timer.h"
 #include "core/foreground_app.h"
 #include "core/foreground_platform.h"
+#include "core/global_shortcut.h"
 #include "core/modifier_hold.h"
 #include "core/modifier_watch.h"
 #include "core/overlay_display.h"
@@ -45,6 +46,7 @@ struct ShellServices {
     StartupManager::ExecutableSource executable; // the file a login entry starts
     ModifierWatch& modifiers;                    // the modifier keys the user holds
     DelayTimer& hold_timer;                      // the wait before held modifiers narrow the list
+    GlobalShortcut& search_shortcut;             // the keys that open the search from any window
 };
 
 // Builds every long-lived component once, in start-up order, wires them and keeps them until the end.
@@ -70,6 +72,10 @@ public Q_SLOTS:
     void on_overlay_display_changed(quorvia::OverlayDisplay display);
     // Another start of the program asked for the overlay: shown and raised, as from the tray icon's menu.
     void show_overlay_on_request();
+    // The search: opened with the keyboard, taken from the window that has it and given back at the end.
+    void open_search();
+    // The global shortcut's press: opens the search, or ends it when it is open.
+    void toggle_search();
 
 private:
     void _report_failure(const QString& message);
@@ -87,6 +93,11 @@ private:
     void _narrow_to_held();
     bool _shows_while_held() const;
     void _apply_display();
+    // Ends the search; `give_back`: the keyboard goes back to the window that had it at the opening.
+    void _close_search(bool give_back);
+    void _on_search_text(const QString& text);
+    // Binds the stored shortcut (none: nothing) and says in the settings window how that ended.
+    void _bind_search_shortcut();
 
     ShellServices _services;
     std::unique_ptr<Settings> _settings;
@@ -108,6 +119,10 @@ private:
     std::string _modifiers_why_not;
     // The overlay is on the screen only because modifiers are held: it goes when they are released.
     bool _shown_by_hold = false;
+    // While the search is open: the window that had the keyboard, and whether the list searched is every
+    // application's (none was known).
+    std::optional<WindowId> _keyboard_owner;
+    bool _searching_every_application = false;
 };
 
 } // namespace quorvia

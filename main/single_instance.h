@@ -16,8 +16,8 @@ namespace quorvia {
 // overlay and ends without touching anything else. The system gives the lock back when the copy that
 // holds it ends, also when it crashed.
 //
-// A request is a line with a command word first: "show" asks for the overlay. The answer is "ok", or
-// "unknown" for a request this copy does not know.
+// A request is a line with a command word first: "show" asks for the overlay, "search" for its search.
+// The answer is "ok", or "unknown" for a request this copy does not know.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -35,8 +35,11 @@ public:
     // The channel's name for `key`, what may run once (the settings file and the desktop session).
     static std::string channel_name(const QString& key);
 
-    // Takes the lock and answers later starts, or hands over to the copy that holds it.
-    Role claim();
+    // What a later start asks of the copy that runs.
+    enum class Request { show, search };
+
+    // Takes the lock and answers later starts, or hands `request` over to the copy that holds it.
+    Role claim(Request request = Request::show);
     // Stops answering and lets go of the lock and its files: at the program's end, before the system
     // may end the process.
     void release();
@@ -44,6 +47,8 @@ public:
 Q_SIGNALS:
     // A later start asked this copy to show itself.
     void activation_requested();
+    // A later start asked this copy to open its search (`quorvia --search`).
+    void search_requested();
 
 private:
     std::string _answer(std::string_view request);

@@ -20,7 +20,8 @@ std::unique_ptr<ProcessPlatform> make_process_platform();
 std::unique_ptr<StartupRegistry> make_startup_registry();
 // The route that sees the held modifier keys on this desktop, or one that sees nothing.
 std::unique_ptr<ModifierWatch> make_modifier_watch();
-// The route that binds a global shortcut on this desktop, or one that says why none can be bound.
+// The route that binds the search's global shortcut on this desktop, or one that binds nothing and says
+// why (the desktop's own key bindings can run `quorvia --search`).
 std::unique_ptr<GlobalShortcut> make_global_shortcut();
 
 // Why the back-end that QUORVIA_BACKEND names is not followed (a value the program does not know), in a

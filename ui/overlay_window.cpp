@@ -1,6 +1,7 @@
 #include "ui/overlay_window.h"
 
 #include "ui/scroll_area_accessibility.h"
+#include "ui/search_field.h"
 #include "ui/title_label.h"
 
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -77,6 +79,20 @@ void OverlayWindow::_build_ui() {
     connect(close_button, &QPushButton::clicked, this, &OverlayWindow::_on_close_clicked);
     header->addWidget(close_button, 0, Qt::AlignTop);
     outer->addLayout(header, 0);
+
+    _search_field = new SearchField(this);
+    _search_field->hide();
+    connect(_search_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (_searching) {
+            Q_EMIT search_text_changed(text);
+        }
+    });
+    connect(_search_field, &SearchField::escape_pressed, this, [this] {
+        if (_searching) {
+            Q_EMIT search_left(true);
+        }
+    });
+    outer->addWidget(_search_field, 0);
 
     _scroll = new QScrollArea(this);
     _scroll->setObjectName("OverlayScroll");
@@ -214,6 +230,60 @@ void OverlayWindow::_apply_show_rule(Reveal reveal) {
     if (reveal == Reveal::when_hidden && !_user_closed && !isVisible()) {
         show();
     }
+}
+
+void OverlayWindow::open_search() {
+    if (_searching) {
+        return;
+    }
+    _searching = true;
+    _hidden_before_search = !isVisible();
+    _search_field->blockSignals(true);
+    _search_field->clear();
+    _search_field->blockSignals(false);
+    _search_field->show();
+    show();
+    raise();
+    _accept_keyboard(true);
+    if (QWindow* window = windowHandle()) {
+        window->requestActivate();
+    }
+    _search_field->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayWindow::close_search() {
+    if (!_searching) {
+        return;
+    }
+    _searching = false;
+    _search_field->blockSignals(true);
+    _search_field->clear();
+    _search_field->blockSignals(false);
+    _search_field->hide();
+    _accept_keyboard(false);
+    widen();
+    if (std::exchange(_hidden_before_search, false)) {
+        hide();
+    }
+}
+
+QString OverlayWindow::search_text() const {
+    return _search_field->text();
+}
+
+void OverlayWindow::_accept_keyboard(bool accept) {
+    // Changed on the native window only: the widget's own flags would make it anew, hidden.
+    if (QWindow* window = windowHandle()) {
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !accept);
+    }
+}
+
+bool OverlayWindow::event(QEvent* event) {
+    // A click in another window ends the search; the keyboard is then where the user put it.
+    if (event->type() == QEvent::WindowDeactivate && _searching) {
+        Q_EMIT search_left(false);
+    }
+    return QWidget::event(event);
 }
 
 void OverlayWindow::mousePressEvent(QMouseEvent* event) {

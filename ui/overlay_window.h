@@ -13,6 +13,7 @@ class QScrollArea;
 
 namespace quorvia {
 
+class SearchField;
 class TitleLabel;
 
 // The floating panel that lists the shortcuts of the application in front. It never takes the focus.
@@ -49,14 +50,27 @@ public:
     void restore_position(int x, int y);
     void apply_theme(const QString& qss);
 
+    // The search: the field at the top of the list, with the keyboard, the window shown for it. The window
+    // takes the keyboard only between these two calls; closing gives the whole list back (the caller hands
+    // the keyboard back to the window that had it) and hides the window again if it was hidden.
+    void open_search();
+    void close_search();
+    bool is_searching() const { return _searching; }
+    QString search_text() const;
+
     bool is_user_closed() const { return _user_closed; }
     bool is_dragging() const { return _is_dragging; }
 
 Q_SIGNALS:
     // The top-left corner where a drag that moved the window ended.
     void position_changed(int x, int y);
+    // What the search field holds, at each change while the user searches.
+    void search_text_changed(const QString& text);
+    // The user ended the search: with Escape (`by_escape`), or by going to another window.
+    void search_left(bool by_escape);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -74,6 +88,8 @@ private:
     void _apply_show_rule(Reveal reveal);
     // Scrolls to `value` as soon as the list is laid out tall enough for it.
     void _scroll_to(int value);
+    // Whether the window system may give the window the keyboard.
+    void _accept_keyboard(bool accept);
 
     std::optional<QPoint> _drag_pos;
     bool _window_moved = false;
@@ -89,7 +105,11 @@ private:
     // A scroll position waiting for the list to be laid out tall enough.
     std::optional<int> _pending_scroll;
 
+    bool _searching = false;
+    bool _hidden_before_search = false;
+
     TitleLabel* _title_label = nullptr;
+    SearchField* _search_field = nullptr;
     QScrollArea* _scroll = nullptr;
     ShortcutList* _content_host = nullptr;
 };

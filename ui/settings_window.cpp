@@ -1,5 +1,8 @@
 #include "ui/settings_window.h"
 
+#include "core/key_combination.h"
+#include "ui/shortcut_key_field.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,7 +17,7 @@ SettingsWindow::SettingsWindow(Settings& settings, StartupManager& startup, cons
     : QWidget(parent), _settings(settings), _startup(startup) {
     setWindowTitle(QString::fromUtf8("Paramètres — Quorvia"));
     setObjectName("SettingsWindow");
-    setFixedSize(350, 330);
+    setFixedSize(350, 400);
     _build_ui(startup_label);
     _load_from_config();
 }
@@ -62,6 +65,8 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
     display_column->addWidget(_display_note);
     layout->addLayout(display_column);
 
+    _build_search_shortcut_row(layout);
+
     _startup_check = new QCheckBox(startup_label, this);
     layout->addWidget(_startup_check);
 
@@ -81,10 +86,80 @@ void SettingsWindow::_build_ui(const QString& startup_label) {
     connect(_startup_check, &QCheckBox::stateChanged, this, &SettingsWindow::_on_startup_state_changed);
 }
 
+void SettingsWindow::_build_search_shortcut_row(QVBoxLayout* layout) {
+    auto* column = new QVBoxLayout();
+    column->setSpacing(6);
+    auto* label = new QLabel(QString::fromUtf8("Raccourci de recherche :"), this);
+    label->setObjectName("SettingsLabel");
+    label->setTextFormat(Qt::PlainText);
+    column->addWidget(label);
+    auto* row = new QHBoxLayout();
+    _search_edit = new ShortcutKeyField(this);
+    _search_edit->setAccessibleName(QString::fromUtf8("Raccourci de recherche"));
+    label->setBuddy(_search_edit);
+    row->addWidget(_search_edit, 1);
+    _search_off = new QPushButton(QString::fromUtf8("Aucun"), this);
+    _search_off->setObjectName("SearchShortcutOff");
+    _search_off->setToolTip(QString::fromUtf8("Ne plus ouvrir la recherche par un raccourci"));
+    row->addWidget(_search_off, 0);
+    column->addLayout(row);
+    _search_note = new QLabel(this);
+    _search_note->setObjectName("SettingsNote");
+    _search_note->setTextFormat(Qt::PlainText);
+    _search_note->setWordWrap(true);
+    _search_note->hide();
+    column->addWidget(_search_note);
+    layout->addLayout(column);
+    connect(_search_edit, &ShortcutKeyField::keys_pressed, this,
+            [this](const KeyCombination& keys) { _choose_search_shortcut(keys); });
+    connect(_search_edit, &ShortcutKeyField::keys_refused, this, [this] {
+        _search_note->setText(QString::fromUtf8("Ce raccourci ne convient pas : il lui faut Ctrl, Alt ou Win, "
+                                                "et une touche."));
+        _search_note->show();
+    });
+    connect(_search_edit, &ShortcutKeyField::recording_changed, this,
+            &SettingsWindow::search_shortcut_recording);
+    connect(_search_off, &QPushButton::clicked, this, [this] { _choose_search_shortcut(std::nullopt); });
+}
+
+void SettingsWindow::_choose_search_shortcut(const std::optional<KeyCombination>& keys) {
+    if (const Status stored = _settings.set(setting::search_shortcut, keys); !stored) {
+        _show_search_shortcut(_settings.get(setting::search_shortcut));
+        Q_EMIT choice_failed(QString::fromUtf8("Le raccourci de recherche n'a pas pu être enregistré : ") +
+                             QString::fromStdString(stored.error()));
+        return;
+    }
+    _show_search_shortcut(keys);
+    _search_note->hide();
+    Q_EMIT search_shortcut_changed(keys);
+}
+
+void SettingsWindow::_show_search_shortcut(const std::optional<KeyCombination>& keys) {
+    _search_edit->show_keys(keys);
+    _search_off->setEnabled(keys.has_value() && _search_edit->isEnabled());
+}
+
+void SettingsWindow::show_search_shortcut_binding(ShortcutBinding binding, const QString& why_not) {
+    const bool possible = why_not.isEmpty();
+    _search_edit->setEnabled(possible);
+    _search_off->setEnabled(possible && _settings.get(setting::search_shortcut).has_value());
+    QString note;
+    if (!possible) {
+        note = why_not;
+    } else if (binding == ShortcutBinding::taken_elsewhere) {
+        note = QString::fromUtf8("Ce raccourci est déjà pris par un autre programme");
+    } else if (binding == ShortcutBinding::unavailable) {
+        note = QString::fromUtf8("Ce raccourci ne peut pas être réservé sur ce bureau");
+    }
+    _search_note->setText(note);
+    _search_note->setVisible(!note.isEmpty());
+}
+
 void SettingsWindow::_load_from_config() {
     _show_theme(_settings.get(setting::theme));
     _show_display(_settings.get(setting::overlay_display));
     _show_startup_choice(_settings.get(setting::launch_at_startup));
+    _show_search_shortcut(_settings.get(setting::search_shortcut));
 }
 
 void SettingsWindow::_show_theme(Theme theme) {

@@ -27,6 +27,8 @@ TrayIconController::TrayIconController(OverlayWindow& overlay, SettingsWindow& s
     _menu = std::make_unique<QMenu>();
     QAction* show_action = _menu->addAction(QString::fromUtf8("Afficher l'overlay"));
     connect(show_action, &QAction::triggered, this, &TrayIconController::_show_overlay);
+    QAction* search_action = _menu->addAction(QString::fromUtf8("Rechercher un raccourci…"));
+    connect(search_action, &QAction::triggered, this, &TrayIconController::search_requested);
     QAction* settings_action = _menu->addAction(QString::fromUtf8("Paramètres"));
     connect(settings_action, &QAction::triggered, this, &TrayIconController::_open_settings);
     _menu->addSeparator();

@@ -33,6 +33,10 @@ public:
     QSystemTrayIcon* tray() const { return _tray; }
     QMenu* menu() const { return _menu.get(); }
 
+Q_SIGNALS:
+    // The menu's "Rechercher un raccourci…".
+    void search_requested();
+
 private:
     void _on_tray_activated(QSystemTrayIcon::ActivationReason reason);
     void _show_overlay();

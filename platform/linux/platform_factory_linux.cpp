@@ -9,6 +9,7 @@
 #include "platform/null_global_shortcut.h"
 #include "platform/wayland/session_foreground_platform.h"
 #include "platform/wayland/session_modifier_watch.h"
+#include "platform/x11/x11_global_shortcut.h"
 #include "platform/x11/x11_modifier_watch.h"
 #include "platform/xdg/xdg_startup_registry.h"
 
@@ -40,14 +41,19 @@ std::unique_ptr<ModifierWatch> make_modifier_watch() {
 
 // On KDE Plasma, X11 included, the shortcut goes through KDE's own service: Plasma's shortcut settings then
 // list it beside the desktop's, and the service knows every component's keys, also those of programs not
-// running, which an X11 grab would only learn of by taking the keys first.
+// running, which an X11 grab would only learn of by taking the keys first. Elsewhere a key grab on X11. A
+// Wayland compositor gives its keys to no client that asks (a grab on Xwayland would see only the keys typed
+// into X11 programs).
 std::unique_ptr<GlobalShortcut> make_global_shortcut() {
     if (is_kde_session(environment_text("XDG_CURRENT_DESKTOP"), SessionOffer::from_environment().forced)) {
         return std::make_unique<KdeGlobalShortcut>();
     }
-    return std::make_unique<NullGlobalShortcut>(
-        "Ce bureau ne laisse aucun programme prendre un raccourci global : associez « quorvia --search » à "
-        "une touche dans ses propres réglages");
+    const std::string why_not = "ce bureau ne laisse aucun programme réserver un raccourci global : "
+                                "un raccourci du bureau peut lancer « quorvia --search »";
+    if (!environment_text("WAYLAND_DISPLAY").empty() || environment_text("DISPLAY").empty()) {
+        return std::make_unique<NullGlobalShortcut>(why_not);
+    }
+    return std::make_unique<X11GlobalShortcut>();
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -168,6 +168,28 @@ void X11ForegroundPlatform::_on_readable() {
     }
 }
 
+bool X11ForegroundPlatform::give_keyboard_to(WindowId window) {
+    const auto handle = _handle(window);
+    if (!_connected() || !handle) {
+        return false;
+    }
+    xcb_set_input_focus(_connection, XCB_INPUT_FOCUS_PARENT, *handle, XCB_CURRENT_TIME);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = *handle;
+    message.type = _reader->atoms().net_active_window;
+    // From a pager: the manager's rules against windows that steal the focus do not hold back the user's
+    // own request.
+    message.data.data32[0] = 2;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(_connection, 0, _root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(_connection);
+    return true;
+}
+
 std::optional<X11ForegroundPlatform::Window> X11ForegroundPlatform::_handle(WindowId window) const {
     if (window.kind != WindowId::Kind::handle || window.number == XCB_WINDOW_NONE ||
         window.number > UINT32_MAX || window.number == _root) {

@@ -40,6 +40,9 @@ public:
     std::vector<std::string> window_application_names(WindowId window) override;
     // Needs a Qt event loop: the connection is watched with a socket notifier.
     void watch_changes(std::function<void()> changed) override;
+    // Asks the window manager to activate the window, as a pager does, and sets the input focus on it at
+    // once, which also reaches a window no manager focuses.
+    bool give_keyboard_to(WindowId window) override;
 
 private:
     using Window = std::uint32_t;

@@ -51,6 +51,12 @@ public:
         return it == application_names.end() ? std::vector<std::string>{} : it->second;
     }
     void watch_changes(std::function<void()> notice) override { changed = std::move(notice); }
+    bool give_keyboard_to(WindowId window) override {
+        given_keyboard.push_back(window);
+        return true;
+    }
+    // Every window given the keyboard, in order.
+    std::vector<WindowId> given_keyboard;
     void watch_notices(std::function<void(const std::string&)> notice) override {
         noticed = std::move(notice);
     }

@@ -19,7 +19,7 @@ import time
 def expected_bytes(step):
     y = -(step * 7919 % 1000003)
     return (f'{{\r\n  "theme": "dark",\r\n  "window_position": {{\r\n    "x": {step},\r\n    "y": {y}\r\n'
-            f'  }},\r\n  "launch_at_startup": true,\r\n  "overlay_display": "always"\r\n}}').encode()
+            f'  }},\r\n  "launch_at_startup": true,\r\n  "overlay_display": "always",\r\n  "search_shortcut": "Ctrl+Alt+Maj+K"\r\n}}').encode()
 
 
 def main():

@@ -12,6 +12,7 @@ inline const QString kWaitingMessage =
 // The tray icon's menu entries.
 inline const QString kShowOverlayEntry = QString::fromUtf8("Afficher l'overlay");
 inline const QString kSettingsEntry = QString::fromUtf8("Paramètres");
+inline const QString kSearchEntry = QString::fromUtf8("Rechercher un raccourci…");
 inline const QString kQuitEntry = QStringLiteral("Quitter");
 // The settings window: its title, its heading, its theme selector's entries in order, its overlay display
 // selector's label and entries in order, and its startup box in the wording of each system.

@@ -3,6 +3,7 @@
 #include "core/config_manager.h"
 #include "fake_delay_timer.h"
 #include "fake_desktop.h"
+#include "fake_global_shortcut.h"
 #include "fake_modifier_watch.h"
 #include "json_compare.h"
 #include "fake_startup_registry.h"
@@ -30,6 +31,7 @@ struct ShellFixture {
     quorvia::FakeStartupRegistry registry;
     quorvia::FakeModifierWatch keyboard;
     quorvia::FakeDelayTimer hold_timer;
+    quorvia::FakeGlobalShortcut search_shortcut;
     std::unique_ptr<quorvia::ConfigManager> config;
     std::unique_ptr<quorvia::ShellController> shell;
 
@@ -71,7 +73,7 @@ struct ShellFixture {
         shell = std::make_unique<quorvia::ShellController>(quorvia::ShellServices{
             desktop.windows, desktop.processes, registry, root.path().toStdString(), "windows",
             kWindowsStartupLabel, [] { return std::optional<std::filesystem::path>(program); }, keyboard,
-            hold_timer});
+            hold_timer, search_shortcut});
         shell->start_app(*qApp, *config, qss);
         return *shell;
     }

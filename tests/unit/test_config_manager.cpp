@@ -44,7 +44,8 @@ QStringList kept_aside(const QString& file) {
 }
 
 const QByteArray defaults_file = "{\r\n  \"theme\": \"dark\",\r\n  \"window_position\": null,\r\n"
-                                 "  \"launch_at_startup\": true,\r\n  \"overlay_display\": \"always\"\r\n}";
+                                 "  \"launch_at_startup\": true,\r\n  \"overlay_display\": \"always\",\r\n  "
+                                 "\"search_shortcut\": \"Ctrl+Alt+Maj+K\"\r\n}";
 
 } // namespace
 
@@ -147,10 +148,12 @@ private Q_SLOTS:
         QVERIFY(config.set("theme", "light").ok());
         QVERIFY(config.set("launch_at_startup", false).ok());
         QVERIFY(config.set("window_position", Json{{"x", 812}, {"y", 344}}).ok());
-        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
-                                               "    \"x\": 812,\r\n    \"y\": 344\r\n  },\r\n"
-                                               "  \"launch_at_startup\": false,\r\n"
-                                               "  \"overlay_display\": \"always\"\r\n}"));
+        QCOMPARE(file_bytes(_file),
+                 QByteArray(
+                     "{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
+                     "    \"x\": 812,\r\n    \"y\": 344\r\n  },\r\n"
+                     "  \"launch_at_startup\": false,\r\n"
+                     "  \"overlay_display\": \"always\",\r\n  \"search_shortcut\": \"Ctrl+Alt+Maj+K\"\r\n}"));
     }
 
     void values_are_written_back_unchanged() {
@@ -167,7 +170,8 @@ private Q_SLOTS:
                      "  \"window_position\": {\r\n    \"y\": 1.5,\r\n    \"x\": -3,\r\n"
                      "    \"z\": 123456789012345678901234567890\r\n  },\r\n"
                      "  \"launch_at_startup\": [\r\n    1,\r\n    {\r\n      \"b\": 2,\r\n      \"a\": []\r\n"
-                     "    },\r\n    {}\r\n  ],\r\n  \"overlay_display\": \"Always\"\r\n}"));
+                     "    },\r\n    {}\r\n  ],\r\n  \"overlay_display\": \"Always\",\r\n  "
+                     "\"search_shortcut\": \"Ctrl+Alt+Maj+K\"\r\n}"));
     }
 
     void unreadable_files_leave_defaults_data() {
@@ -284,10 +288,12 @@ private Q_SLOTS:
         write_all(_file,
                   R"({"theme": "light", "launch_at_startup": false, "window_position": {"x": 1, "y": 2}})");
         QVERIFY(config.set("window_position", Json{{"x", 5}, {"y", 6}}).ok());
-        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
-                                               "    \"x\": 5,\r\n    \"y\": 6\r\n  },\r\n"
-                                               "  \"launch_at_startup\": false,\r\n"
-                                               "  \"overlay_display\": \"always\"\r\n}"));
+        QCOMPARE(file_bytes(_file),
+                 QByteArray(
+                     "{\r\n  \"theme\": \"light\",\r\n  \"window_position\": {\r\n"
+                     "    \"x\": 5,\r\n    \"y\": 6\r\n  },\r\n"
+                     "  \"launch_at_startup\": false,\r\n"
+                     "  \"overlay_display\": \"always\",\r\n  \"search_shortcut\": \"Ctrl+Alt+Maj+K\"\r\n}"));
         QCOMPARE_JSON(config.get("theme"), Json("light"));
         // A key removed by hand goes back to its default; a file replaced by something unreadable is kept.
         write_all(_file, R"({"window_position": null})");
@@ -307,9 +313,11 @@ private Q_SLOTS:
         QVERIFY(config.get("launch_at_startup").is_null());
         QVERIFY(config.get("extra").is_null());
         QVERIFY(config.set("window_position", "texte").ok());
-        QCOMPARE(file_bytes(_file), QByteArray("{\r\n  \"theme\": 5,\r\n  \"window_position\": \"texte\",\r\n"
-                                               "  \"launch_at_startup\": null,\r\n"
-                                               "  \"overlay_display\": \"always\"\r\n}"));
+        QCOMPARE(file_bytes(_file),
+                 QByteArray(
+                     "{\r\n  \"theme\": 5,\r\n  \"window_position\": \"texte\",\r\n"
+                     "  \"launch_at_startup\": null,\r\n"
+                     "  \"overlay_display\": \"always\",\r\n  \"search_shortcut\": \"Ctrl+Alt+Maj+K\"\r\n}"));
     }
 
     void a_number_beyond_a_double_keeps_the_rest_of_the_file() {
@@ -406,7 +414,8 @@ private Q_SLOTS:
     void unknown_key_is_added_at_the_end() {
         ConfigManager config;
         QVERIFY(config.set("later", 1).ok());
-        QVERIFY(file_bytes(_file).endsWith("\"overlay_display\": \"always\",\r\n  \"later\": 1\r\n}"));
+        QVERIFY(
+            file_bytes(_file).endsWith("\"search_shortcut\": \"Ctrl+Alt+Maj+K\",\r\n  \"later\": 1\r\n}"));
     }
 };
 

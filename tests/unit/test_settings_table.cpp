@@ -1,5 +1,7 @@
 #include "core/settings_table.h"
 
+#include "core/key_combination.h"
+
 #include <QTest>
 
 using namespace quorvia;
@@ -24,6 +26,12 @@ private Q_SLOTS:
         QTest::addRow("overlay always") << "overlay_display" << SettingValue(OverlayDisplay::always);
         QTest::addRow("overlay while held")
             << "overlay_display" << SettingValue(OverlayDisplay::while_modifier_held);
+        QTest::addRow("search shortcut") << "search_shortcut"
+                                         << SettingValue(std::optional<KeyCombination>(
+                                                KeyCombination{ModifierKey::win | ModifierKey::alt, "F12"}));
+        QTest::addRow("no search shortcut")
+            << "search_shortcut"
+            << SettingValue(std::in_place_type<std::optional<KeyCombination>>, std::nullopt);
     }
     void every_value_survives_its_stored_form() {
         QFETCH(QString, key);
@@ -41,7 +49,7 @@ private Q_SLOTS:
             keys.push_back(key);
         }
         QCOMPARE(keys, (std::vector<std::string>{"theme", "window_position", "launch_at_startup",
-                                                 "overlay_display"}));
+                                                 "overlay_display", "search_shortcut"}));
         QVERIFY(setting_row(setting::theme.key)->read(Json()) == SettingValue(Theme::dark));
         QVERIFY(setting_row(setting::launch_at_startup.key)->read(settings_defaults()["launch_at_startup"]) ==
                 SettingValue(true));
@@ -71,6 +79,33 @@ private Q_SLOTS:
         const Json value = stored.isEmpty() ? Json() : Json::parse(stored.toStdString());
         QVERIFY(setting_row(setting::overlay_display.key)->read(value) ==
                 SettingValue(static_cast<OverlayDisplay>(display)));
+    }
+
+    // A combination the notation reads is the one bound; a value that counts as not given turns the shortcut
+    // off; anything else reads as the default, as when the file says nothing.
+    void search_shortcut_reads_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("keys");
+        QTest::addRow("missing") << QByteArray() << "";
+        QTest::addRow("default") << QByteArray(R"("Ctrl+Alt+Maj+K")") << "Ctrl+Alt+Maj+K";
+        QTest::addRow("other order and case") << QByteArray(R"("maj+ctrl+alt+k")") << "Ctrl+Alt+Maj+K";
+        QTest::addRow("function key") << QByteArray(R"("Win+F9")") << "Win+F9";
+        QTest::addRow("off") << QByteArray(R"("")") << "off";
+        QTest::addRow("null") << QByteArray("null") << "off";
+        QTest::addRow("false") << QByteArray("false") << "off";
+        QTest::addRow("unknown key") << QByteArray(R"("Ctrl+Foo")") << "Ctrl+Alt+Maj+K";
+        QTest::addRow("a letter alone") << QByteArray(R"("K")") << "Ctrl+Alt+Maj+K";
+        QTest::addRow("number") << QByteArray("12") << "Ctrl+Alt+Maj+K";
+    }
+    void search_shortcut_reads() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, keys);
+        const Json value =
+            stored.isEmpty() ? settings_defaults()["search_shortcut"] : Json::parse(stored.toStdString());
+        const auto read =
+            std::get<std::optional<KeyCombination>>(setting_row(setting::search_shortcut.key)->read(value));
+        QCOMPARE(read ? QString::fromStdString(key_combination_text(*read)) : QStringLiteral("off"),
+                 keys.isEmpty() ? QStringLiteral("Ctrl+Alt+Maj+K") : keys);
     }
 };
 

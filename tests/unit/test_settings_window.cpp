@@ -5,6 +5,7 @@
 #include "tests/support/program_texts.h"
 #include "ui/overlay_window.h"
 #include "ui/settings_window.h"
+#include "ui/shortcut_key_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,17 +65,18 @@ private Q_SLOTS:
         SettingsWindow& window = under_test.window;
         QCOMPARE(window.objectName(), QString("SettingsWindow"));
         QCOMPARE(window.windowTitle(), kSettingsWindowTitle);
-        QCOMPARE(window.minimumSize(), QSize(350, 330));
-        QCOMPARE(window.maximumSize(), QSize(350, 330));
+        QCOMPARE(window.minimumSize(), QSize(350, 400));
+        QCOMPARE(window.maximumSize(), QSize(350, 400));
         QCOMPARE(window.windowType(), Qt::Window);
         QVERIFY(!window.isModal());
         QVERIFY(!window.isVisible());
         QCOMPARE(window.findChild<QLabel*>("SettingsTitle")->text(), kSettingsHeading);
         const auto labels = window.findChildren<QLabel*>("SettingsLabel");
-        QCOMPARE(labels.size(), 2);
+        QCOMPARE(labels.size(), 3);
         QCOMPARE(labels.at(0)->text(), QString::fromUtf8("Thème :"));
         QCOMPARE(labels.at(1)->text(), kDisplayLabel);
         QCOMPARE(labels.at(1)->buddy(), display_selector(window));
+        QCOMPARE(labels.at(2)->text(), QString::fromUtf8("Raccourci de recherche :"));
         QCOMPARE(window.findChild<QPushButton*>("SettingsCloseBtn")->text(), QString("Fermer"));
         QCOMPARE(check_box(window)->text(), kLinuxStartupLabel);
         QCOMPARE(selector(window)->count(), 2);
@@ -291,6 +293,57 @@ private Q_SLOTS:
         QCOMPARE(failures.count(), 1);
     }
 
+    // Keys pressed in the field are the search's new shortcut, saved and told at once; "Aucun" turns it off;
+    // keys that could not be a global shortcut are refused with a line, and the stored ones shown again.
+    void the_search_shortcut_is_chosen_or_turned_off() {
+        ShellFixture fixture;
+        StandaloneWindow under_test(fixture);
+        SettingsWindow& window = under_test.window;
+        window.show();
+        auto* edit = window.findChild<ShortcutKeyField*>("SearchShortcutEdit");
+        auto* off = window.findChild<QPushButton*>("SearchShortcutOff");
+        QVERIFY(edit && off);
+        QCOMPARE(edit->text(), QString("Ctrl+Alt+Maj+K"));
+        QSignalSpy changes(&window, &SettingsWindow::search_shortcut_changed);
+        QSignalSpy recording(&window, &SettingsWindow::search_shortcut_recording);
+
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(recording.count(), 1);
+        QTest::keyClick(edit, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(changes.count(), 0);
+        QTest::keyClick(edit, Qt::Key_F9, Qt::MetaModifier);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(edit->text(), QString("Win+F9"));
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
+
+        QTest::keyClick(edit, Qt::Key_K, Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QString("Win+F9"));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json("Win+F9"));
+        bool refused = false;
+        for (QLabel* note : window.findChildren<QLabel*>("SettingsNote")) {
+            refused = refused || (note->isVisible() &&
+                                  note->text().startsWith(QString::fromUtf8("Ce raccourci ne convient pas")));
+        }
+        QVERIFY(refused);
+
+        off->click();
+        QCOMPARE(changes.count(), 2);
+        QVERIFY(!changes.at(1).at(0).value<std::optional<KeyCombination>>().has_value());
+        QCOMPARE_JSON(under_test.config.get("search_shortcut"), Json(""));
+        QVERIFY(edit->text().isEmpty());
+        QVERIFY(!off->isEnabled());
+        // Escape alone leaves the field as it is and gives up the focus.
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(recording.count(), 2);
+        QCOMPARE(recording.last().at(0).toBool(), false);
+        QCOMPARE(changes.count(), 2);
+    }
+
     void closing_only_hides_and_keeps_state() {
         ShellFixture fixture;
         StandaloneWindow under_test(fixture);
@@ -304,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(window.close());
         window.show();
         QCOMPARE(selector(window)->currentIndex(), 1);
-        QCOMPARE(window.size(), QSize(350, 330));
+        QCOMPARE(window.size(), QSize(350, 400));
     }
 };
 

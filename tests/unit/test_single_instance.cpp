@@ -81,8 +81,10 @@ private Q_SLOTS:
                               << "ok" << true;
         QTest::addRow("show with words after it") << "show now"
                                                   << "ok" << true;
-        QTest::addRow("a command this copy does not know") << "search gimp"
+        QTest::addRow("a command this copy does not know") << "find gimp"
                                                            << "unknown" << false;
+        QTest::addRow("search") << "search"
+                                << "ok" << false;
         QTest::addRow("an empty line") << ""
                                        << "unknown" << false;
         QTest::addRow("a word that only starts like show") << "shows"
@@ -97,8 +99,10 @@ private Q_SLOTS:
         SingleInstance instance(std::move(channel));
         QCOMPARE(instance.claim(), SingleInstance::Role::first);
         QSignalSpy activations(&instance, &SingleInstance::activation_requested);
+        QSignalSpy searches(&instance, &SingleInstance::search_requested);
         QCOMPARE(QString::fromStdString(fake.served(request.toStdString())), answer);
         QCOMPARE(activations.count(), shown ? 1 : 0);
+        QCOMPARE(searches.count(), request == "search" ? 1 : 0);
     }
 };
 

@@ -72,7 +72,7 @@ private Q_SLOTS:
         for (QAction* action : tray.menu()->actions()) {
             entries << (action->isSeparator() ? QString("---") : action->text());
         }
-        QCOMPARE(entries, (QStringList{kShowOverlayEntry, kSettingsEntry, "---", kQuitEntry}));
+        QCOMPARE(entries, (QStringList{kShowOverlayEntry, kSearchEntry, kSettingsEntry, "---", kQuitEntry}));
     }
 
     void click_toggles_without_touching_the_close_flag() {

@@ -506,6 +506,55 @@ class Suite:
         self.session.end(later.process)
         self.session.end(modifiers.process)
         self.check_held_ctrl_narrows(terminal)
+        self.check_search_on_sway(terminal)
+
+    def _focused_pid(self):
+        nodes = [self.compositor._ipc(4)]
+        while nodes:
+            node = nodes.pop()
+            if node.get("focused"):
+                return node.get("pid")
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None
+
+    def _search_field(self, program):
+        try:
+            window = self.reader.overlay(program.pid)
+            field = window.find("text") if window else None
+            return field is not None and field.showing()
+        except Exception:  # noqa: BLE001 - the tree changes under the reader
+            return False
+
+    def check_search_on_sway(self, app):
+        """`quorvia --search`, as a binding of sway runs it, with a native Wayland program in front: the running
+        copy's search field gets sway's keyboard, what wtype types narrows the list, and Escape gives the
+        keyboard back to the program with the whole list back."""
+        program, _ = self.start_program("program-search")
+        whole = self.shortcut_title("weston-terminal.json")
+        if self.bring_to_front(program, app, lambda title: title == whole, measure=False) is None:
+            self.check(False, "the program shows the terminal's shortcuts before the search",
+                       f"overlay title {self.title(program)!r}")
+            self.session.end(program)
+            return
+        whole_labels = self.labels(program)
+        searcher = self.session.spawn("search", [os.path.join(self.app_root, "quorvia"), "--search"])
+        self.check_equal(searcher.wait(timeout=STEP_TIMEOUT), 0, "quorvia --search hands over to the running copy")
+        self.check(self._wait_for(lambda: self._focused_pid() == program.pid and self._search_field(program),
+                                  STEP_TIMEOUT),
+                   "the search field has sway's keyboard", f"focused pid {self._focused_pid()}")
+        self.session.run(["wtype", "FENETRE"])
+        self.check(self._wait_for(lambda: self.labels(program) == whole_labels and self._search_field(program),
+                                  STEP_TIMEOUT), "\"FENETRE\" keeps \"Nouvelle fenêtre\"", f"{self.labels(program)}")
+        self.session.run(["wtype", " zzz"])
+        nothing = [whole, "Aucun raccourci ne correspond à « FENETRE zzz »."]
+        self.check(self._wait_for(lambda: self.labels(program) == nothing, STEP_TIMEOUT),
+                   "a word more that nothing holds: the line says so", f"{self.labels(program)}")
+        self.session.run(["wtype", "-k", "Escape"])
+        self.check(self._wait_for(lambda: self._focused_pid() == app.pid, STEP_TIMEOUT),
+                   "Escape gives sway's keyboard back to the terminal", f"focused pid {self._focused_pid()}")
+        self.check(self._wait_for(lambda: self.labels(program) == whole_labels and not self._search_field(program),
+                                  STEP_TIMEOUT), "with the whole list back", f"{self.labels(program)}")
+        self.session.end(program)
 
     @staticmethod
     def _wait_for(predicate, timeout):

@@ -72,8 +72,8 @@ def main():
             program.pick_from_tray_menu("Paramètres")
             window = wait_until(program.settings_window)
             s.check(window, "the settings window \"Paramètres — Quorvia\" opens", f"{program.windows()}")
-            s.check_equal((window["client_width"], window["client_height"]), (350, 330),
-                          "its client area is 350x330")
+            s.check_equal((window["client_width"], window["client_height"]), (350, 400),
+                          "its client area is 350x400")
             s.check(wait_until(lambda: (s.in_front()[0] or {}).get("hwnd") == window["hwnd"]),
                     "it is the window in front", f"in front: {s.in_front()[0]}")
             s.check(x_desktop.holds_for(lambda: program.shows(notepad_dark), 1.0),

@@ -38,6 +38,18 @@ public:
     // Told once, in the event loop, when the compositor never answered (nobody on its socket, or silence
     // until the time it had ran out): the session has no such compositor after all.
     void watch_silence(std::function<void()> silent) { _silent = std::move(silent); }
+    // Asks the compositor to give the keyboard to the window it reported under `key`, without waiting for
+    // its answer; false when this compositor cannot be asked.
+    virtual bool focus_window(const std::string& key) {
+        (void)key;
+        return false;
+    }
+    // The same for a window of Xwayland, by its X11 id: a compositor does not let X11 clients move its
+    // keyboard by themselves.
+    virtual bool focus_x11_window(std::uint32_t window) {
+        (void)window;
+        return false;
+    }
 
 protected:
     void report(const std::optional<ReportedWindow>& window);

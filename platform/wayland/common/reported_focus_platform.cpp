@@ -2,6 +2,8 @@
 
 #include "platform/xdg/app_id_names.h"
 
+#include <algorithm>
+
 namespace quorvia {
 
 namespace {
@@ -31,7 +33,27 @@ std::optional<WindowId> ReportedFocusPlatform::foreground_window() {
     if (!reported) {
         return std::nullopt;
     }
+    const std::uint64_t number = _compositor->report_number();
+    if (_fronts.empty() || _fronts.back().first != number) {
+        constexpr std::size_t kept = 8;
+        if (_fronts.size() == kept) {
+            _fronts.erase(_fronts.begin());
+        }
+        _fronts.emplace_back(number, reported->key);
+    }
     return WindowId{_compositor->report_number(), WindowId::Kind::report};
+}
+
+bool ReportedFocusPlatform::give_keyboard_to(WindowId window) {
+    if (!is_report(window)) {
+        const bool x11 = _x11->give_keyboard_to(window);
+        const bool compositor = !_compositor->x11_only() && window.number <= UINT32_MAX &&
+                                _compositor->focus_x11_window(static_cast<std::uint32_t>(window.number));
+        return x11 || compositor;
+    }
+    const auto front = std::find_if(_fronts.begin(), _fronts.end(),
+                                    [&](const auto& known) { return known.first == window.number; });
+    return front != _fronts.end() && _compositor->focus_window(front->second);
 }
 
 std::optional<ProcessId> ReportedFocusPlatform::window_process_id(WindowId window) {

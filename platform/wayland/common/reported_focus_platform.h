@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvia {
@@ -29,6 +30,9 @@ public:
     std::optional<WindowId> window_transient_owner(WindowId window) override;
     std::vector<std::string> window_application_names(WindowId window) override;
     void watch_changes(std::function<void()> changed) override;
+    // A window of the X11 desktop is given the keyboard there; a reported window by the compositor, when it
+    // can.
+    bool give_keyboard_to(WindowId window) override;
 
 private:
     // Whether `window` is the window of the latest report.
@@ -40,6 +44,9 @@ private:
     // The app_id's names, for the report of that number.
     std::vector<std::string> _names;
     std::uint64_t _names_report = 0;
+    // The last reports handed out as the window in front, with their compositor's keys, latest last: the
+    // windows the keyboard may be given back to once the compositor has reported others (the search's own).
+    std::vector<std::pair<std::uint64_t, std::string>> _fronts;
 };
 
 } // namespace quorvia

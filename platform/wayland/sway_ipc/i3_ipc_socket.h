@@ -18,6 +18,7 @@ namespace quorvia {
 // protocol is dropped.
 class I3IpcSocket {
 public:
+    static constexpr std::uint32_t run_command = 0;
     static constexpr std::uint32_t subscribe = 2;
     static constexpr std::uint32_t get_tree = 4;
     static constexpr std::uint32_t get_bar_config = 6;

@@ -87,6 +87,7 @@ SwayForegroundPlatform::SwayForegroundPlatform(std::string socket_path)
 
 void SwayForegroundPlatform::_connect() {
     _subscribe_asked = _subscribed = false;
+    _commands_unanswered = 0;
     _tree.forget();
     if (!_commands.connect_to(_path) || !_events.connect_to(_path) ||
         !_events.send(I3IpcSocket::subscribe, R"(["window","workspace"])")) {
@@ -120,7 +121,37 @@ void SwayForegroundPlatform::_watch_answers() {
     }
 }
 
+bool SwayForegroundPlatform::focus_window(const std::string& key) {
+    // The key is a container id as sway wrote it: digits only, so that nothing else reaches the command.
+    if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    std::string command = "[con_id=";
+    command += key;
+    command += "] focus";
+    return _run_command(command);
+}
+
+bool SwayForegroundPlatform::focus_x11_window(std::uint32_t window) {
+    std::string command = "[id=";
+    command += std::to_string(window);
+    command += "] focus";
+    return _run_command(command);
+}
+
+bool SwayForegroundPlatform::_run_command(const std::string& command) {
+    if (!_commands.connected() || !_commands.send(I3IpcSocket::run_command, command)) {
+        return false;
+    }
+    ++_commands_unanswered;
+    return true;
+}
+
 bool SwayForegroundPlatform::_on_command_message(std::uint32_t type, std::string_view payload) {
+    if (type == I3IpcSocket::run_command && _commands_unanswered > 0) {
+        --_commands_unanswered;
+        return true;
+    }
     if (type != I3IpcSocket::get_tree || !_tree.waiting()) {
         return false; // nothing else was asked on this connection
     }

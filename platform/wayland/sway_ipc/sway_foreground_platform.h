@@ -28,8 +28,14 @@ public:
 
     explicit SwayForegroundPlatform(std::string socket_path);
 
+    // "[con_id=…] focus", sent on the connection of the questions; its answer is taken when it comes.
+    bool focus_window(const std::string& key) override;
+    // "[id=…] focus": sway's criterion for an Xwayland window's X11 id.
+    bool focus_x11_window(std::uint32_t window) override;
+
 private:
     void _connect();
+    bool _run_command(const std::string& command);
     // Closes both connections, follows X11 meanwhile and tries again later; the end of a compositor that
     // never answered.
     void _drop();
@@ -49,6 +55,8 @@ private:
     FreshAnswer _tree;
     bool _subscribe_asked = false;
     bool _subscribed = false;
+    // Commands sent whose answers have not come yet.
+    std::size_t _commands_unanswered = 0;
 };
 
 } // namespace quorvia

@@ -8,10 +8,10 @@ IDLE_TITLE = "Quorvia"
 # The overlay's close button.
 CLOSE_BUTTON = "×"
 # The tray icon's menu, top to bottom (the separator draws no text).
-MENU_ENTRIES = ["Afficher l'overlay", "Paramètres", "Quitter"]
+MENU_ENTRIES = ["Afficher l'overlay", "Rechercher un raccourci…", "Paramètres", "Quitter"]
 # The settings window's title, its size, and its theme selector's entries, in order.
 SETTINGS_TITLE = "Paramètres — Quorvia"
-SETTINGS_SIZE = (350, 330)
+SETTINGS_SIZE = (350, 400)
 THEMES = ["Sombre", "Clair"]
 # The overlay display selector's entries, in order.
 DISPLAYS = ["En permanence", "En maintenant une touche de modification"]

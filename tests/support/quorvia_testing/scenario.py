@@ -390,7 +390,8 @@ class Scenario(ScenarioChecks):
         return self.sheet_labels(path)
 
 
-def settings_bytes(theme, position, launch_at_startup, overlay_display="always"):
+def settings_bytes(theme, position, launch_at_startup, overlay_display="always",
+                   search_shortcut="Ctrl+Alt+Maj+K"):
     """The settings file exactly as the program writes it."""
     lines = ["{", f'  "theme": "{theme}",']
     if position is None:
@@ -398,5 +399,5 @@ def settings_bytes(theme, position, launch_at_startup, overlay_display="always")
     else:
         lines += ['  "window_position": {', f'    "x": {position[0]},', f'    "y": {position[1]}', "  },"]
     lines += [f'  "launch_at_startup": {"true" if launch_at_startup else "false"},',
-              f'  "overlay_display": "{overlay_display}"', "}"]
+              f'  "overlay_display": "{overlay_display}",', f'  "search_shortcut": "{search_shortcut}"', "}"]
     return "\r\n".join(lines).encode("utf-8")
