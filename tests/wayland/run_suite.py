@@ -619,6 +619,26 @@ class Suite:
         self.check_equal((line or {}).get("binding"), "taken_elsewhere",
                          "Alt+F4, which KWin holds, is taken elsewhere")
         self.session.end(taken.process)
+        # The real program on Plasma: its search's default shortcut, pressed through KWin, opens the search.
+        program, _ = self.start_program("program-kde-shortcut", extra={"XDG_CURRENT_DESKTOP": "KDE"})
+
+        def search_field():
+            window = self.reader.overlay(program.pid)
+            field = window.find("text") if window else None
+            return field is not None and field.showing()
+
+        def bound():
+            from gi.repository import GLib
+            from compositors import bus_call
+            keys = bus_call(self.session.bus_address, "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel",
+                            "shortcutKeys", GLib.Variant("(as)", (["quorvia", "search", "", ""],)), "(a(ai))")[0]
+            return any(sequence and sequence[0] for sequence in keys)
+
+        self.check(self._wait_for(bound, STEP_TIMEOUT), "the program binds its search's shortcut with KDE's service")
+        self.press_through_kwin("Ctrl+Alt+Maj+K", 1)
+        self.check(self._wait_for(search_field, STEP_TIMEOUT),
+                   "the program's own shortcut, pressed through KWin, opens its search")
+        self.session.end(program)
 
     def after_kwin(self, probe, terminal, notepad):
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
