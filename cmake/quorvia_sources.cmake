@@ -75,6 +75,11 @@ set(QUORVIA_LAYER_platform_linux
     platform/linux/executable_path_linux.cpp
     platform/linux/startup_label_linux.cpp
     platform/linux/platform_factory_linux.cpp
+    platform/kde/kde_global_shortcut.cpp platform/kde/kde_global_shortcut.h
+    platform/kde/kde_key_code.cpp platform/kde/kde_key_code.h
+    platform/kde/kde_session.cpp platform/kde/kde_session.h
+    platform/own_window_keyboard.h
+    platform/linux/own_window_keyboard_linux.cpp
     platform/linux/session_setup_linux.cpp
     platform/x11/x11_foreground_platform.cpp platform/x11/x11_foreground_platform.h
     platform/x11/x11_global_shortcut.cpp platform/x11/x11_global_shortcut.h
@@ -130,8 +135,11 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_foreground_hook.cpp platform/win32/win32_foreground_hook.h
     platform/win32/win32_foreground_platform.cpp platform/win32/win32_foreground_platform.h
     platform/win32/win32_held_keys.cpp platform/win32/win32_held_keys.h
+    platform/win32/win32_hot_key.cpp platform/win32/win32_hot_key.h
     platform/win32/win32_instance_channel.cpp platform/win32/win32_instance_channel.h
+    platform/win32/win32_key_names.cpp platform/win32/win32_key_names.h
     platform/win32/win32_keyboard_hook.cpp platform/win32/win32_keyboard_hook.h
+    platform/win32/win32_keyboard_owner.cpp platform/win32/win32_keyboard_owner.h
     platform/win32/win32_lock_file.cpp platform/win32/win32_lock_file.h
     platform/win32/win32_menus.cpp platform/win32/win32_menus.h
     platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
@@ -156,6 +164,8 @@ set(QUORVIA_LAYER_platform_win32
     platform/termination_requests.h
     platform/win32/termination_requests_win32.cpp
     platform/win32/startup_label_win32.cpp
+    platform/own_window_keyboard.h
+    platform/win32/own_window_keyboard_win32.cpp
     platform/win32/platform_factory_win32.cpp
     platform/win32/win32_menu_reader.cpp platform/win32/win32_menu_reader.h
     platform/win32/session_setup_win32.cpp)

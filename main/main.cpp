@@ -10,6 +10,7 @@
 #include "main/theme_loader.h"
 #include "platform/executable_path.h"
 #include "platform/instance_channel.h"
+#include "platform/own_window_keyboard.h"
 #include "platform/platform_factory.h"
 #include "platform/session_setup.h"
 #include "platform/startup_label.h"
@@ -70,6 +71,11 @@ int main(int argc, char* argv[]) {
     const QString once_key = settings_file + "\n" + QString::fromStdString(quorvia::desktop_session_key());
     quorvia::SingleInstance instance(
         quorvia::make_instance_channel(quorvia::SingleInstance::channel_name(once_key)));
+    if (search) {
+        // Started by the user, this copy may hand its right to bring a window to the front on to the copy
+        // that runs, whose search then gets the keyboard.
+        quorvia::let_running_copy_take_keyboard();
+    }
     switch (instance.claim(search ? quorvia::SingleInstance::Request::search
                                   : quorvia::SingleInstance::Request::show)) {
     case quorvia::SingleInstance::Role::first:

@@ -185,6 +185,12 @@ void ShellController::_close_search(bool give_back) {
     if (!_overlay->is_searching()) {
         return;
     }
+    // Given back while the overlay still takes keys: under Wine a window that stops taking them while it is
+    // the active one is handed to the window manager, and does not get the keyboard at the next search.
+    const auto owner = std::exchange(_keyboard_owner, std::nullopt);
+    if (give_back && owner) {
+        _services.foreground.give_keyboard_to(*owner);
+    }
     _overlay->close_search();
     if (std::exchange(_searching_every_application, false)) {
         if (_shown_entry) {
@@ -192,10 +198,6 @@ void ShellController::_close_search(bool give_back) {
         } else {
             _overlay->show_idle_state(OverlayWindow::Reveal::never);
         }
-    }
-    const auto owner = std::exchange(_keyboard_owner, std::nullopt);
-    if (give_back && owner) {
-        _services.foreground.give_keyboard_to(*owner);
     }
     // Shown by the keys that opened the search, and let go of since, the overlay goes as at their release.
     if (!_hold || _hold->held().empty()) {

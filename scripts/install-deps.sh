@@ -4,9 +4,11 @@
 set -euo pipefail
 
 # libxcb-xtest0-dev: the benchmark's probe presses keys as a keyboard does. libglib2.0-bin compiles the schema
-# of the GNOME Shell extension's option.
+# of the GNOME Shell extension's option. libwayland-dev and plasma-wayland-protocols: the KWin suite's helper
+# presses keys through KWin's own input (its fake-input protocol).
 build_packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools nlohmann-json3-dev
-    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev dpkg-dev libglib2.0-bin)
+    libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libxcb-xtest0-dev dpkg-dev libglib2.0-bin libwayland-dev
+    plasma-wayland-protocols)
 # The virtual desktop of make run's demonstration, where there is no display, and of the desktop tests.
 desktop_packages=(xvfb openbox trayer xdotool wmctrl x11-utils imagemagick dbus at-spi2-core python3-pyatspi
     libglib2.0-bin fonts-dejavu-core)

@@ -3,6 +3,8 @@
 #include "core/app_root.h"
 #include "core/environment.h"
 #include "platform/executable_path.h"
+#include "platform/kde/kde_global_shortcut.h"
+#include "platform/kde/kde_session.h"
 #include "platform/linux/atspi/atspi_menu_reader.h"
 #include "platform/linux/proc_process_platform.h"
 #include "platform/null_global_shortcut.h"
@@ -47,13 +49,18 @@ OverlayHandling overlay_handling() {
     return overlay_handling_for(SessionOffer::from_environment());
 }
 
-// A key grab on X11. A Wayland compositor gives its keys to no client that asks (a grab on Xwayland would
-// see only the keys typed into X11 programs), and KDE Plasma has a service of its own for them.
+// On KDE Plasma, X11 included, the shortcut goes through KDE's own service: Plasma's shortcut settings then
+// list it beside the desktop's, and the service knows every component's keys, also those of programs not
+// running, which an X11 grab would only learn of by taking the keys first. Elsewhere a key grab on X11. A
+// Wayland compositor gives its keys to no client that asks (a grab on Xwayland would see only the keys typed
+// into X11 programs).
 std::unique_ptr<GlobalShortcut> make_global_shortcut() {
+    if (is_kde_session(environment_text("XDG_CURRENT_DESKTOP"), SessionOffer::from_environment().forced)) {
+        return std::make_unique<KdeGlobalShortcut>();
+    }
     const std::string why_not = "ce bureau ne laisse aucun programme réserver un raccourci global : "
                                 "un raccourci du bureau peut lancer « quorvia --search »";
-    const bool kde = environment_text("XDG_CURRENT_DESKTOP").find("KDE") != std::string::npos;
-    if (!environment_text("WAYLAND_DISPLAY").empty() || kde || environment_text("DISPLAY").empty()) {
+    if (!environment_text("WAYLAND_DISPLAY").empty() || environment_text("DISPLAY").empty()) {
         return std::make_unique<NullGlobalShortcut>(why_not);
     }
     return std::make_unique<X11GlobalShortcut>();

@@ -3,8 +3,8 @@
 #include "core/environment.h"
 #include "platform/backend_choice.h"
 #include "platform/null_foreground_platform.h"
-#include "platform/null_global_shortcut.h"
 #include "platform/win32/win32_foreground_platform.h"
+#include "platform/win32/win32_hot_key.h"
 #include "platform/win32/win32_menu_reader.h"
 #include "platform/win32/win32_modifier_watch.h"
 #include "platform/win32/win32_process_platform.h"
@@ -54,9 +54,7 @@ OverlayHandling overlay_handling() {
 }
 
 std::unique_ptr<GlobalShortcut> make_global_shortcut() {
-    return std::make_unique<NullGlobalShortcut>("ce programme ne réserve pas encore de raccourci global sous "
-                                                "Windows : un raccourci de son icône peut lancer "
-                                                "« quorvia --search »");
+    return std::make_unique<Win32HotKey>();
 }
 
 std::optional<std::string> forced_backend_problem() {

@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_foreground.h"
 #include "platform/win32/win32_foreground_hook.h"
+#include "platform/win32/win32_keyboard_owner.h"
 #include "platform/win32/win32_text.h"
 
 #include <cstdint>
@@ -80,6 +81,18 @@ void Win32ForegroundPlatform::watch_changes(std::function<void()> changed) {
     if (changed) {
         _hook = std::make_unique<win32::ForegroundHook>(std::move(changed));
     }
+}
+
+// One of the program's own windows takes the keyboard (the search); another program's gets it back.
+bool Win32ForegroundPlatform::give_keyboard_to(WindowId window) {
+    const auto handle = handle_of(window);
+    if (!handle) {
+        return false;
+    }
+    if (win32::window_process_id(*handle) == GetCurrentProcessId()) {
+        return win32::take_keyboard(*handle);
+    }
+    return win32::give_keyboard(*handle);
 }
 
 } // namespace quorvia

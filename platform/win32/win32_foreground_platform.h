@@ -22,6 +22,7 @@ public:
     // The shell's desktop and task bars (explorer.exe's Progman, WorkerW, Shell_TrayWnd) in front.
     bool desktop_in_front(std::optional<WindowId> front) override;
     void watch_changes(std::function<void()> changed) override;
+    bool give_keyboard_to(WindowId window) override;
 
     Win32ForegroundPlatform();
     ~Win32ForegroundPlatform() override;

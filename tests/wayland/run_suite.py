@@ -44,6 +44,8 @@ def arguments():
     parser.add_argument("--demo-window")
     parser.add_argument("--probe")
     parser.add_argument("--modifier-probe")
+    parser.add_argument("--shortcut-probe")
+    parser.add_argument("--fake-keys", help="presses keys through KWin's fake-input interface")
     parser.add_argument("--extensions", help="the built GNOME Shell extensions, their schemas compiled")
     parser.add_argument("--source")
     parser.add_argument("--logs")
@@ -107,9 +109,11 @@ def lay_out(root, args):
     shutil.copy2(args.demo_window, os.path.join(app, "demo_window"))
     shutil.copy2(args.probe, os.path.join(app, "foreground_probe"))
     shutil.copy2(args.modifier_probe, os.path.join(app, "modifier_probe"))
+    shutil.copy2(args.shortcut_probe, os.path.join(app, "shortcut_probe"))
     shutil.copy(shutil.which("weston-terminal"), os.path.join(app, "inconnu"))
     if args.compositor == "kwin":
         shutil.copy(shutil.which("kwin_wayland"), os.path.join(app, "kwin_wayland"))  # without its capability
+        shutil.copy2(args.fake_keys, os.path.join(app, "kwin_fake_keys"))
     harness = os.path.join(root, "harness")
     os.makedirs(harness)
     for name in ("run_suite.py", "session.py", "compositors.py", "hyprland_standin.py", "wayland_input.py",
@@ -128,6 +132,11 @@ def lay_out(root, args):
               "w") as entry:
         entry.write("[Desktop Entry]\nType=Application\nName=Terminal\n"
                     "Exec=env TERM=xterm \"/opt/Weston Terminal/bin/weston-terminal-wrapper\" %U\n")
+    # KWin serves its fake-input interface only to a program a desktop file declares for it.
+    with open(os.path.join(root, "data", "applications", "quorvia-kwin-fake-keys.desktop"), "w") as entry:
+        entry.write("[Desktop Entry]\nType=Application\nName=Quorvia test keys\nNoDisplay=true\n"
+                    f"Exec={os.path.join(app, 'kwin_fake_keys')}\n"
+                    "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
 
 
 # The unprivileged part.
@@ -580,6 +589,60 @@ class Suite:
                    "its release brings the whole list back", f"overlay title {self.title(program)!r}")
         self.session.end(program)
 
+    # Linux input codes of the keys pressed through KWin.
+    KEY_CODES = {"Ctrl": 29, "Alt": 56, "Maj": 42, "K": 37, "F4": 62}
+    PRESSES = 50
+
+    def start_shortcut_probe(self, label, keys):
+        return Probe(self.session.spawn(label, [os.path.join(self.app_root, "shortcut_probe"), keys],
+                                        extra={"XDG_CURRENT_DESKTOP": "KDE"}, stdout=subprocess.PIPE),
+                     os.path.join(self.session.logs, f"{label}-lines.log"))
+
+    def press_through_kwin(self, keys, count):
+        codes = [str(self.KEY_CODES[key]) for key in keys.split("+")]
+        return self.session.run([os.path.join(self.app_root, "kwin_fake_keys"), str(count), *codes], timeout=60)
+
+    def check_kde_global_shortcut(self):
+        """On KDE the global shortcut goes through KDE's service: each press made through KWin's own input
+        reaches the route once; a combination KWin itself holds is taken."""
+        shortcut = self.start_shortcut_probe("shortcut-probe", "Ctrl+Alt+Maj+K")
+        route = shortcut.wait(lambda line: "route" in line)
+        self.check_equal((route or {}).get("route"), "kde", "on KDE the global shortcut goes through KDE's service")
+        line = shortcut.wait(lambda line: "binding" in line)
+        self.check_equal((line or {}).get("binding"), "bound", "KDE's service binds Ctrl+Alt+Maj+K")
+        sent = self.press_through_kwin("Ctrl+Alt+Maj+K", self.PRESSES)
+        self.check_equal(sent.strip(), f"sent {self.PRESSES}", "the keys are pressed through KWin's input")
+        last = shortcut.wait(lambda line: line.get("pressed") == self.PRESSES)
+        pressed = [line["pressed"] for line in shortcut.lines if "pressed" in line]
+        self.check(last is not None and pressed == list(range(1, self.PRESSES + 1)),
+                   f"each of the {self.PRESSES} presses reaches the route once", f"presses told {pressed}")
+        self.session.end(shortcut.process)
+        taken = self.start_shortcut_probe("shortcut-probe-taken", "Alt+F4")
+        line = taken.wait(lambda line: "binding" in line)
+        self.check_equal((line or {}).get("binding"), "taken_elsewhere",
+                         "Alt+F4, which KWin holds, is taken elsewhere")
+        self.session.end(taken.process)
+        # The real program on Plasma: its search's default shortcut, pressed through KWin, opens the search.
+        program, _ = self.start_program("program-kde-shortcut", extra={"XDG_CURRENT_DESKTOP": "KDE"})
+
+        def search_field():
+            window = self.reader.overlay(program.pid)
+            field = window.find("text") if window else None
+            return field is not None and field.showing()
+
+        def bound():
+            from gi.repository import GLib
+            from compositors import bus_call
+            keys = bus_call(self.session.bus_address, "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel",
+                            "shortcutKeys", GLib.Variant("(as)", (["quorvia", "search", "", ""],)), "(a(ai))")[0]
+            return any(sequence and sequence[0] for sequence in keys)
+
+        self.check(self._wait_for(bound, STEP_TIMEOUT), "the program binds its search's shortcut with KDE's service")
+        self.press_through_kwin("Ctrl+Alt+Maj+K", 1)
+        self.check(self._wait_for(search_field, STEP_TIMEOUT),
+                   "the program's own shortcut, pressed through KWin, opens its search")
+        self.session.end(program)
+
     def after_kwin(self, probe, terminal, notepad):
         """Nothing is left of the script's file once the program has ended. KWin forgets its scripts when it
         restarts: the back-end loads its script again; and it takes its script back when it quits. KWin offers
@@ -592,6 +655,7 @@ class Suite:
         left = [os.path.join(folder, name) for folder in (self.session.runtime, self.session.env["TMPDIR"])
                 for name in os.listdir(folder) if name.startswith("quorvia-kwin")]
         self.check(not left, "no script file of the program is left after it ended with SIGTERM", f"left {left}")
+        self.check_kde_global_shortcut()
         self.compositor.restart()
         self.session.client_env = dict(self.compositor.client_env)
         mark = probe.count()

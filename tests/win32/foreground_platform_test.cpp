@@ -228,6 +228,37 @@ INSTANTIATE_TEST_SUITE_P(Programs, StartedProgramTest,
                                          StartedProgram{L"\u00c9diteur.exe", "\xc3\x89"
                                                                              "diteur.exe"}));
 
+// The search's hand-over: a frameless tool window of the program's own takes the keyboard from another
+// program's window, which then gets it back.
+TEST(Win32ForegroundPlatformTest,
+     an_own_tool_window_takes_the_keyboard_and_another_programs_window_gets_it_back) {
+    ChildProcess program(beside_this_executable(L"notepad.exe"));
+    ASSERT_TRUE(program.started());
+    HWND other = nullptr;
+    ASSERT_TRUE(wait_until([&] { return (other = window_of(program.pid())) != nullptr; }));
+    ASSERT_TRUE(bring_to_front(other));
+    WNDCLASSW info{};
+    info.lpfnWndProc = DefWindowProcW;
+    info.hInstance = GetModuleHandleW(nullptr);
+    info.lpszClassName = L"QuorviaOverlayStandIn";
+    RegisterClassW(&info);
+    HWND tool = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, info.lpszClassName, L"",
+                                WS_POPUP, 700, 50, 200, 100, nullptr, nullptr, info.hInstance, nullptr);
+    ASSERT_NE(tool, nullptr);
+    ShowWindow(tool, SW_SHOWNOACTIVATE);
+    pump_messages();
+    ASSERT_EQ(GetForegroundWindow(), other);
+
+    Win32ForegroundPlatform platform;
+    EXPECT_TRUE(platform.give_keyboard_to(id_of(tool)));
+    EXPECT_TRUE(wait_until([&] { return GetForegroundWindow() == tool && GetFocus() == tool; }));
+    EXPECT_TRUE(platform.give_keyboard_to(id_of(other)));
+    EXPECT_TRUE(wait_until([&] { return GetForegroundWindow() == other; }));
+    EXPECT_TRUE(IsWindowVisible(tool)) << "the tool window stays on the screen";
+    DestroyWindow(tool);
+    EXPECT_FALSE(platform.give_keyboard_to(id_of(tool)));
+}
+
 TEST(Win32ForegroundPlatformTest, gives_no_name_for_a_process_that_has_exited) {
     ChildProcess program(beside_this_executable(L"notepad.exe"));
     ASSERT_TRUE(program.started());

@@ -405,6 +405,7 @@ class WineScenario(ScenarioChecks):
         parser.add_argument("--folder", required=True, help="the portable folder of the program")
         parser.add_argument("--probe", required=True)
         parser.add_argument("--app", required=True, help="the plain window that plays an application")
+        parser.add_argument("--hot-key-probe", help="the hot key route and keyboard hand-over, seen from outside")
         parser.add_argument("--references", required=True)
         parser.add_argument("--installer")
         parser.add_argument("--shortcuts-tool", required=True, help="quorvia-shortcuts.exe beside the DLLs it needs")
@@ -416,6 +417,7 @@ class WineScenario(ScenarioChecks):
         self.folder = os.path.abspath(args.folder)
         self.probe_path = os.path.abspath(args.probe)
         self.app_path = os.path.abspath(args.app)
+        self.hot_key_probe_path = os.path.abspath(args.hot_key_probe) if args.hot_key_probe else None
         self.references = os.path.abspath(args.references)
         self.installer = os.path.abspath(args.installer) if args.installer else None
         self.shortcuts_tool = os.path.abspath(args.shortcuts_tool)
