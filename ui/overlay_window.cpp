@@ -52,6 +52,7 @@ OverlayWindow::OverlayWindow(QWidget* parent, std::optional<QPoint> saved_positi
 }
 
 void OverlayWindow::_setup_window(OverlayHandling handling) {
+    _handling = handling;
     // Not accepting focus keeps the application in front active through clicks and drags on the overlay.
     Qt::WindowFlags flags =
         Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
@@ -249,9 +250,11 @@ void OverlayWindow::open_search() {
     _search_field->clear();
     _search_field->blockSignals(false);
     _search_field->show();
+    // Mapped as a window that takes the keyboard, where the window manager hands it out at the map.
+    _accept_keyboard(true);
+    _let_window_manager_handle(true);
     show();
     raise();
-    _accept_keyboard(true);
     if (QWindow* window = windowHandle()) {
         window->requestActivate();
     }
@@ -268,9 +271,30 @@ void OverlayWindow::close_search() {
     _search_field->blockSignals(false);
     _search_field->hide();
     _accept_keyboard(false);
+    _let_window_manager_handle(false);
     widen();
     if (std::exchange(_hidden_before_search, false)) {
         hide();
+    }
+}
+
+void OverlayWindow::_let_window_manager_handle(bool handle) {
+    QWindow* window = windowHandle();
+    if (_handling != OverlayHandling::self || window == nullptr) {
+        return;
+    }
+    // The window system reads this flag when the window is mapped: it is changed while the window is hidden.
+    const bool shown = isVisible();
+    if (handle) {
+        _place_before_search = pos();
+    }
+    hide();
+    window->setFlag(Qt::BypassWindowManagerHint, !handle);
+    if (!handle) {
+        move(_place_before_search);
+    }
+    if (shown || handle) {
+        show();
     }
 }
 

@@ -84,6 +84,9 @@ private:
     void _render(const ShortcutSheet& data, Reveal reveal);
     void _render_idle(Reveal reveal);
     void _setup_window(OverlayHandling handling);
+    // Where the overlay places itself (OverlayHandling::self), the window manager cannot give it the
+    // keyboard: for the search it is a window the manager handles, and places itself again after.
+    void _let_window_manager_handle(bool handle);
     void _build_ui();
     void _place_bottom_right();
     void _on_close_clicked();
@@ -107,6 +110,8 @@ private:
     // A scroll position waiting for the list to be laid out tall enough.
     std::optional<int> _pending_scroll;
 
+    OverlayHandling _handling = OverlayHandling::window_manager;
+    QPoint _place_before_search;
     bool _searching = false;
     bool _hidden_before_search = false;
 

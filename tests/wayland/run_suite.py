@@ -507,9 +507,9 @@ class Suite:
         self.session.end(later.process)
         self.session.end(modifiers.process)
         self.check_held_ctrl_narrows(terminal)
+        self.check_search_on_sway(terminal)
         from overlay_checks import check_overlay_keeps_out_of_the_way
         check_overlay_keeps_out_of_the_way(self)
-        self.check_search_on_sway(terminal)
 
     def _focused_pid(self):
         nodes = [self.compositor._ipc(4)]
@@ -548,11 +548,13 @@ class Suite:
         self.session.run(["wtype", "FENETRE"])
         self.check(self._wait_for(lambda: self.labels(program) == whole_labels and self._search_field(program),
                                   STEP_TIMEOUT), "\"FENETRE\" keeps \"Nouvelle fenêtre\"", f"{self.labels(program)}")
-        self.session.run(["wtype", " zzz"])
+        # Xwayland may drop the first key of a new virtual keyboard's keymap: End, which changes nothing in
+        # the field, goes first.
+        self.session.run(["wtype", "-k", "End", " zzz"])
         nothing = [whole, "Aucun raccourci ne correspond à « FENETRE zzz »."]
         self.check(self._wait_for(lambda: self.labels(program) == nothing, STEP_TIMEOUT),
                    "a word more that nothing holds: the line says so", f"{self.labels(program)}")
-        self.session.run(["wtype", "-k", "Escape"])
+        self.session.run(["wtype", "-k", "End", "-k", "Escape"])
         self.check(self._wait_for(lambda: self._focused_pid() == app.pid, STEP_TIMEOUT),
                    "Escape gives sway's keyboard back to the terminal", f"focused pid {self._focused_pid()}")
         self.check(self._wait_for(lambda: self.labels(program) == whole_labels and not self._search_field(program),
