@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QTest>
 
@@ -54,4 +55,27 @@ bool write_file(const std::filesystem::path& path, std::string_view bytes, std::
 QByteArray file_bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool age(const QString& path, std::source_location caller) {
+    QFile file(path);
+    const bool aged = file.open(QIODevice::ReadWrite) &&
+                      file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    if (!aged) {
+        QTest::qFail(qPrintable("cannot age " + path), caller.file_name(), int(caller.line()));
+    }
+    return aged;
+}
+
+qint64 bytes_read_so_far() {
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
 }

@@ -20,3 +20,11 @@ bool write_file(const std::filesystem::path& path, std::string_view bytes,
 // The whole content of a file, or "<missing>" when it cannot be read, so that comparing it with what a test
 // expects fails and says why.
 QByteArray file_bytes(const QString& path);
+
+// Makes a file look written an hour ago, so that its identity alone tells this version from any later one.
+// A failure fails the running test at the caller's line.
+bool age(const QString& path, std::source_location caller = std::source_location::current());
+
+// Bytes this process has read from files (and pipes) so far, as the kernel counts them; -1 where it cannot
+// be told.
+qint64 bytes_read_so_far();

@@ -18,27 +18,6 @@ QByteArray entry(const QByteArray& name, const QByteArray& padding = {}) {
     return R"({"app_name": ")" + name + R"(", "process_names": [")" + name + R"("]})" + padding;
 }
 
-// Written long ago: the identity alone tells this version from any later one.
-void age(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-}
-
-// Bytes this process has read from files so far, as the kernel counts them.
-qint64 bytes_read_so_far() {
-    QFile io("/proc/self/io");
-    if (!io.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:")) {
-            return line.mid(6).trimmed().toLongLong();
-        }
-    }
-    return -1;
-}
-
 // A start of the program: the shortcut folder `dir`, its names kept in `cache`.
 ShortcutsLoader start(const QTemporaryDir& dir, const QString& cache) {
     return ShortcutsLoader({dir.filePath("shortcuts").toStdString()}, "windows", {}, cache.toStdString());

@@ -42,27 +42,6 @@ QStringList listing_order(const QTemporaryDir& dir) {
     return stems;
 }
 
-// Bytes this process has read from files (and pipes) so far, as the kernel counts them.
-qint64 bytes_read_so_far() {
-    QFile io("/proc/self/io");
-    if (!io.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:")) {
-            return line.mid(6).trimmed().toLongLong();
-        }
-    }
-    return -1;
-}
-
-// Files written long ago: their identity alone tells whether they changed since they were read.
-void age(const QString& path) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-}
-
 } // namespace
 
 class ShortcutsLoaderTest : public QObject {
