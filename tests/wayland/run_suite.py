@@ -520,11 +520,11 @@ class Suite:
             nodes += node.get("nodes", []) + node.get("floating_nodes", [])
         return None
 
-    def _search_field(self, program):
+    def _search_field(self, program, with_keys=False):
         try:
             window = self.reader.overlay(program.pid)
             field = window.find("text") if window else None
-            return field is not None and field.showing()
+            return field is not None and field.showing() and (not with_keys or field.focused())
         except Exception:  # noqa: BLE001 - the tree changes under the reader
             return False
 
@@ -542,7 +542,9 @@ class Suite:
         whole_labels = self.labels(program)
         searcher = self.session.spawn("search", [os.path.join(self.app_root, "quorvia"), "--search"])
         self.check_equal(searcher.wait(timeout=STEP_TIMEOUT), 0, "quorvia --search hands over to the running copy")
-        self.check(self._wait_for(lambda: self._focused_pid() == program.pid and self._search_field(program),
+        # sway's focus first, then Xwayland's: the program's own field says when the keys come to it.
+        self.check(self._wait_for(lambda: self._focused_pid() == program.pid
+                                  and self._search_field(program, with_keys=True),
                                   STEP_TIMEOUT),
                    "the search field has sway's keyboard", f"focused pid {self._focused_pid()}")
         self.session.run(["wtype", "FENETRE"])

@@ -14,6 +14,7 @@ _ACCESSIBLE = "org.a11y.atspi.Accessible"
 _ROOT = "/org/a11y/atspi/accessible/root"
 # AT-SPI state numbers (bits of GetState's words).
 STATE_CHECKED = 4
+STATE_FOCUSED = 12
 STATE_SHOWING = 25
 
 _bus = None
@@ -68,6 +69,10 @@ class Accessible:
 
     def checked(self):
         return self.has_state(STATE_CHECKED)
+
+    def focused(self):
+        """Whether the program says the object has the keyboard (its window active, the focus on it)."""
+        return self.has_state(STATE_FOCUSED)
 
     def extents(self):
         """(x, y, width, height) in screen coordinates."""
