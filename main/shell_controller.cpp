@@ -65,6 +65,10 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
                                                                    : OverlayWindow::Start::shown,
                                                _services.overlay_handling);
     _overlay->apply_theme(qss);
+    // A search opened by `--search` before the rest has started narrows from its first letter.
+    connect(_overlay.get(), &OverlayWindow::search_text_changed, this, &ShellController::_on_search_text);
+    connect(_overlay.get(), &OverlayWindow::search_left, this,
+            [this](bool by_escape) { _close_search(by_escape); });
     connect(_overlay.get(), &OverlayWindow::position_changed, this, [this](int x, int y) {
         if (const Status saved =
                 _settings->set(setting::window_position, std::optional<QPoint>(QPoint(x, y)));
@@ -74,7 +78,6 @@ void ShellController::start_app(QApplication& /*app*/, ConfigManager& config, co
     });
 
     if (_services.menus) {
-        _watch_accessibility();
         _menu_sheets = std::make_unique<MenuSheets>(*_services.menus, _services.processes);
         _menu_sheets->on_read([this](ProcessId pid) {
             if (_shown_app && _shown_app->pid == pid) {
@@ -116,13 +119,13 @@ void ShellController::_start_beside_the_overlay() {
     _tell_tray();
     _tell_of_folders_cut_short();
     _tell_of_refused_files();
+    if (_services.menus) {
+        _watch_accessibility();
+    }
 
     _services.modifiers.watch([this](const ModifierEvent& event) { _on_modifier_event(event); });
 
     connect(_tray.get(), &TrayIconController::search_requested, this, &ShellController::open_search);
-    connect(_overlay.get(), &OverlayWindow::search_text_changed, this, &ShellController::_on_search_text);
-    connect(_overlay.get(), &OverlayWindow::search_left, this,
-            [this](bool by_escape) { _close_search(by_escape); });
     _services.search_shortcut.watch_presses([this] { toggle_search(); });
     _bind_search_shortcut();
 }
@@ -324,6 +327,9 @@ void ShellController::_on_shortcut_files_changed() {
     _catalogue->reload();
     _tell_of_folders_cut_short();
     _tell_of_refused_files();
+    if (_services.menus) {
+        _watch_accessibility();
+    }
     _show_again();
 }
 

@@ -88,19 +88,6 @@ void OverlayWindow::_build_ui() {
     header->addWidget(close_button, 0, Qt::AlignTop);
     outer->addLayout(header, 0);
 
-    _search_field = new SearchField(this);
-    _search_field->hide();
-    connect(_search_field, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (_searching) {
-            Q_EMIT search_text_changed(text);
-        }
-    });
-    connect(_search_field, &SearchField::escape_pressed, this, [this] {
-        if (_searching) {
-            Q_EMIT search_left(true);
-        }
-    });
-    outer->addWidget(_search_field, 0);
 
     _scroll = new QScrollArea(this);
     _scroll->setObjectName("OverlayScroll");
@@ -246,6 +233,7 @@ void OverlayWindow::open_search() {
     }
     _searching = true;
     _hidden_before_search = !isVisible();
+    _make_search_field();
     _search_field->blockSignals(true);
     _search_field->clear();
     _search_field->blockSignals(false);
@@ -259,6 +247,30 @@ void OverlayWindow::open_search() {
         window->requestActivate();
     }
     _search_field->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayWindow::_make_search_field() {
+    // Made at the first search: a text field loads the keyboard's input context (its compose tables),
+    // which the first picture does not need.
+    if (_search_field) {
+        return;
+    }
+    _search_field = new SearchField(this);
+    _search_field->hide();
+    connect(_search_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (_searching) {
+            Q_EMIT search_text_changed(text);
+        }
+    });
+    connect(_search_field, &SearchField::escape_pressed, this, [this] {
+        if (_searching) {
+            Q_EMIT search_left(true);
+        }
+    });
+    if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
+        // Under the header, above the list.
+        outer->insertWidget(1, _search_field, 0);
+    }
 }
 
 void OverlayWindow::close_search() {
@@ -299,7 +311,7 @@ void OverlayWindow::_let_window_manager_handle(bool handle) {
 }
 
 QString OverlayWindow::search_text() const {
-    return _search_field->text();
+    return _search_field ? _search_field->text() : QString();
 }
 
 void OverlayWindow::_accept_keyboard(bool accept) {

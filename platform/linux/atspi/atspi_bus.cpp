@@ -12,7 +12,14 @@
 
 namespace quorvia {
 
-AtSpiBus::AtSpiBus(QDBusConnection session) : _session(std::move(session)) {}
+AtSpiBus::AtSpiBus(std::optional<QDBusConnection> session) : _session(std::move(session)) {}
+
+QDBusConnection& AtSpiBus::_session_bus() {
+    if (!_session) {
+        _session = QDBusConnection::sessionBus();
+    }
+    return *_session;
+}
 
 AtSpiBus::~AtSpiBus() {
     *_self = nullptr;
@@ -42,7 +49,7 @@ QDBusMessage status_call(const QString& method) {
 } // namespace
 
 void AtSpiBus::ask_enabled(std::function<void(bool on)> answer) {
-    call_without_waiting(_session, status_call(QStringLiteral("Get")), &_calls,
+    call_without_waiting(_session_bus(), status_call(QStringLiteral("Get")), &_calls,
                          [answer = std::move(answer)](const QDBusMessage& reply) {
                              bool on = false;
                              if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
@@ -55,7 +62,7 @@ void AtSpiBus::ask_enabled(std::function<void(bool on)> answer) {
 void AtSpiBus::enable(std::function<void(bool turned_on)> done) {
     auto call = status_call(QStringLiteral("Set"));
     call << QVariant::fromValue(QDBusVariant(true));
-    call_without_waiting(_session, call, &_calls, [done = std::move(done)](const QDBusMessage& reply) {
+    call_without_waiting(_session_bus(), call, &_calls, [done = std::move(done)](const QDBusMessage& reply) {
         done(reply.type() == QDBusMessage::ReplyMessage);
     });
 }
@@ -66,7 +73,7 @@ void AtSpiBus::_connect() {
     const auto call =
         QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    call_without_waiting(_session, call, &_calls, [this](const QDBusMessage& reply) {
+    call_without_waiting(_session_bus(), call, &_calls, [this](const QDBusMessage& reply) {
         const QString address = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
                                     ? reply.arguments().constFirst().toString()
                                     : QString();

@@ -17,7 +17,9 @@ class AtSpiBus {
 public:
     using Ready = std::function<void(std::optional<QDBusConnection>)>;
 
-    explicit AtSpiBus(QDBusConnection session = QDBusConnection::sessionBus());
+    // Without a connection given, the session bus is reached at the first question, not before: connecting
+    // to it waits for its daemon, which no start of the program should.
+    explicit AtSpiBus(std::optional<QDBusConnection> session = std::nullopt);
     ~AtSpiBus();
     AtSpiBus(const AtSpiBus&) = delete;
     AtSpiBus& operator=(const AtSpiBus&) = delete;
@@ -32,8 +34,9 @@ public:
 private:
     void _connect();
     void _connected(std::optional<QDBusConnection> bus);
+    QDBusConnection& _session_bus();
 
-    QDBusConnection _session;
+    std::optional<QDBusConnection> _session;
     std::optional<QDBusConnection> _bus;
     bool _connecting = false;
     std::vector<Ready> _waiting;

@@ -4,7 +4,7 @@
 
 namespace quorvia {
 
-AtSpiMenuReader::AtSpiMenuReader(QDBusConnection session, MenuWalkLimits limits)
+AtSpiMenuReader::AtSpiMenuReader(std::optional<QDBusConnection> session, MenuWalkLimits limits)
     : _bus(std::move(session)), _limits(limits) {}
 
 AtSpiMenuReader::~AtSpiMenuReader() {

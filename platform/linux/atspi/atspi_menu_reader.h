@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace quorvia {
 
@@ -15,8 +16,8 @@ namespace quorvia {
 // applications expose their whole menu bar there, with each item's accelerator.
 class AtSpiMenuReader final : public MenuReader {
 public:
-    explicit AtSpiMenuReader(QDBusConnection session = QDBusConnection::sessionBus(),
-                             MenuWalkLimits limits = {});
+    // Without a connection given, the session bus is reached at the first question.
+    explicit AtSpiMenuReader(std::optional<QDBusConnection> session = std::nullopt, MenuWalkLimits limits = {});
     ~AtSpiMenuReader() override;
 
     void read_menus(ProcessId pid, Done done) override;
