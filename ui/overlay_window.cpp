@@ -87,6 +87,7 @@ void OverlayWindow::_build_ui() {
     connect(close_button, &QPushButton::clicked, this, &OverlayWindow::_on_close_clicked);
     header->addWidget(close_button, 0, Qt::AlignTop);
     outer->addLayout(header, 0);
+    _make_search_field(*outer);
 
 
     _scroll = new QScrollArea(this);
@@ -233,7 +234,6 @@ void OverlayWindow::open_search() {
     }
     _searching = true;
     _hidden_before_search = !isVisible();
-    _make_search_field();
     _search_field->blockSignals(true);
     _search_field->clear();
     _search_field->blockSignals(false);
@@ -249,12 +249,9 @@ void OverlayWindow::open_search() {
     _search_field->setFocus(Qt::OtherFocusReason);
 }
 
-void OverlayWindow::_make_search_field() {
-    // Made at the first search: a text field loads the keyboard's input context (its compose tables),
-    // which the first picture does not need.
-    if (_search_field) {
-        return;
-    }
+void OverlayWindow::_make_search_field(QVBoxLayout& outer) {
+    // Made with the window: made later, while the window is on the screen, the field lost the first key
+    // typed into it on sway's Xwayland.
     _search_field = new SearchField(this);
     _search_field->hide();
     connect(_search_field, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -267,10 +264,7 @@ void OverlayWindow::_make_search_field() {
             Q_EMIT search_left(true);
         }
     });
-    if (auto* outer = qobject_cast<QVBoxLayout*>(layout())) {
-        // Under the header, above the list.
-        outer->insertWidget(1, _search_field, 0);
-    }
+    outer.addWidget(_search_field, 0);
 }
 
 void OverlayWindow::close_search() {
@@ -311,7 +305,7 @@ void OverlayWindow::_let_window_manager_handle(bool handle) {
 }
 
 QString OverlayWindow::search_text() const {
-    return _search_field ? _search_field->text() : QString();
+    return _search_field->text();
 }
 
 void OverlayWindow::_accept_keyboard(bool accept) {

@@ -11,6 +11,7 @@
 
 class QMouseEvent;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace quorvia {
 
@@ -87,7 +88,7 @@ private:
     // Where the overlay places itself (OverlayHandling::self), the window manager cannot give it the
     // keyboard: for the search it is a window the manager handles, and places itself again after.
     void _let_window_manager_handle(bool handle);
-    void _make_search_field();
+    void _make_search_field(QVBoxLayout& outer);
     void _build_ui();
     void _place_bottom_right();
     void _on_close_clicked();

@@ -83,8 +83,7 @@ private Q_SLOTS:
         Shell s;
         s.start();
         QVERIFY(!s.overlay().is_searching());
-        // No field is shown before the first search (none is made until then).
-        QVERIFY(s.field() == nullptr || s.field()->isHidden());
+        QVERIFY(s.field()->isHidden());
         s.shell->open_search();
         QVERIFY(s.overlay().is_searching());
         QVERIFY(!s.field()->isHidden());

@@ -547,11 +547,11 @@ class Suite:
                                   and self._search_field(program, with_keys=True),
                                   STEP_TIMEOUT),
                    "the search field has sway's keyboard", f"focused pid {self._focused_pid()}")
-        self.session.run(["wtype", "FENETRE"])
+        # Xwayland may apply a new virtual keyboard's keymap after its first key: each typing into the program
+        # begins with End, which changes nothing in the field.
+        self.session.run(["wtype", "-k", "End", "FENETRE"])
         self.check(self._wait_for(lambda: self.labels(program) == whole_labels and self._search_field(program),
                                   STEP_TIMEOUT), "\"FENETRE\" keeps \"Nouvelle fenêtre\"", f"{self.labels(program)}")
-        # Xwayland may drop the first key of a new virtual keyboard's keymap: End, which changes nothing in
-        # the field, goes first.
         self.session.run(["wtype", "-k", "End", " zzz"])
         nothing = [whole, "Aucun raccourci ne correspond à « FENETRE zzz »."]
         self.check(self._wait_for(lambda: self.labels(program) == nothing, STEP_TIMEOUT),
