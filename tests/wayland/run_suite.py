@@ -89,10 +89,13 @@ def prepare_and_run_as_test_user(args):
         status = subprocess.run(command, env=env, cwd=root).returncode
         return status
     finally:
-        if args.logs:
-            shutil.rmtree(args.logs, ignore_errors=True)
-            shutil.copytree(os.path.join(root, "logs"), args.logs, dirs_exist_ok=True)
-        shutil.rmtree(root, ignore_errors=True)
+        try:
+            # A harness that failed before its session began has no logs to keep.
+            if args.logs and os.path.isdir(os.path.join(root, "logs")):
+                shutil.rmtree(args.logs, ignore_errors=True)
+                shutil.copytree(os.path.join(root, "logs"), args.logs, dirs_exist_ok=True)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
 
 
 def lay_out(root, args):
@@ -786,7 +789,7 @@ def main():
         lay_out(root, args)
         args.prepared = root
         status = run_prepared(args)
-        if args.logs:
+        if args.logs and os.path.isdir(os.path.join(root, "logs")):
             shutil.rmtree(args.logs, ignore_errors=True)
             shutil.copytree(os.path.join(root, "logs"), args.logs, dirs_exist_ok=True)
         return status
