@@ -165,7 +165,10 @@ void KWinForegroundPlatform::_script_started(bool file_read) {
 }
 
 void KWinForegroundPlatform::_failed(const QDBusMessage& reply) {
-    if (nobody_answered(reply)) {
+    // Without a bus there is nobody to ask again. A KWin that owns its name but does not answer in time is
+    // asked again like one that refuses: a KWin starting on a busy machine answers late.
+    const auto error = reply.type() == QDBusMessage::ErrorMessage ? QDBusError(reply).type() : QDBusError::NoError;
+    if (error == QDBusError::Disconnected || error == QDBusError::NoServer) {
         return;
     }
     if (_retries_left > 0) {
