@@ -73,14 +73,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (readable) {
         const ShortcutSheet expected = build_sheet(*parsed, "linux");
         check_limits(expected);
-        // Every usable name finds the file's entry, whole; the overlay shows what the routing would hand it.
+        // Every usable name finds the file's entry, whole; the overlay shows what the routing would hand it. A
+        // file limited to some windows of its processes is found for such a window only.
         const Json* names = json_member(*parsed, "process_names");
+        const auto claims = shortcut_file_claims(bytes);
+        const bool module = claims && claims->has_windows;
         if (names && names->is_array()) {
             for (const auto& name : *names) {
                 if (!name.is_string() || is_blank(name.get_ref<const std::string&>())) {
                     continue;
                 }
-                const auto entry = catalogue.get_shortcuts(name.get_ref<const std::string&>());
+                const std::string& process = name.get_ref<const std::string&>();
+                if (module) {
+                    FUZZ_CHECK(catalogue.get_shortcuts(process) == nullptr);
+                    if (claims->windows.empty()) {
+                        continue;
+                    }
+                }
+                WindowIdentity window;
+                if (module) {
+                    const WindowMatch& match = claims->windows.front();
+                    if (match.class_lower) {
+                        window.classes.push_back(*match.class_lower);
+                    }
+                    window.title = match.title_ends_with.value_or(std::string());
+                }
+                const auto entry = module ? catalogue.get_shortcuts(process, window) : catalogue.get_shortcuts(process);
                 FUZZ_CHECK(entry != nullptr);
                 FUZZ_CHECK(*entry == expected);
                 if (!shown) {
