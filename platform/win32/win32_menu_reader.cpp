@@ -3,7 +3,7 @@
 #include "platform/win32/win32_menus.h"
 #include "platform/win32/win32_text.h"
 
-#include <QMetaObject>
+#include <thread>
 
 namespace quorvia {
 namespace {
@@ -41,10 +41,10 @@ std::optional<MenuSheet> menus_of(ProcessId pid) {
 } // namespace
 
 void Win32MenuReader::read_menus(ProcessId pid, Done done) {
-    auto menus = menus_of(pid);
-    QMetaObject::invokeMethod(
-        &_context, [done = std::move(done), menus = std::move(menus)]() mutable { done(std::move(menus)); },
-        Qt::QueuedConnection);
+    std::thread([pid, done = std::move(done), poster = _answers.poster()]() mutable {
+        auto menus = menus_of(pid);
+        poster.post([done = std::move(done), menus = std::move(menus)]() mutable { done(std::move(menus)); });
+    }).detach();
 }
 
 } // namespace quorvia

@@ -2,7 +2,7 @@
 
 #include "core/menu_reader.h"
 
-#include <QObject>
+#include "core/thread_answers.h"
 
 namespace quorvia {
 
@@ -12,8 +12,9 @@ public:
     void read_menus(ProcessId pid, Done done) override;
 
 private:
-    // Answers go through the event loop, as a reading that asked another process would.
-    QObject _context;
+    // Each reading runs on a thread of its own: it may read the application's file from a slow disk, or
+    // wait for the application itself to answer.
+    ThreadAnswers _answers;
 };
 
 } // namespace quorvia

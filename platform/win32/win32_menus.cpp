@@ -1,8 +1,10 @@
 #include "platform/win32/win32_menus.h"
 
+#include "platform/win32/win32_process.h"
 #include "platform/win32/win32_text.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace quorvia::win32 {
 namespace {
@@ -62,6 +64,79 @@ void read_items(HMENU menu, int depth, std::size_t max_items, MenuBar& bar, std:
     }
 }
 
+// Every menu under a bar (a menu bar's handle or a menu loaded from resources), read into what it shows.
+MenuBar read_bar(HMENU bar_menu, int count, std::size_t max_items) {
+    MenuBar bar;
+    std::size_t items = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto item = read_item(bar_menu, i);
+        if (!item || !item->shown || item->submenu == nullptr) {
+            continue;
+        }
+        MenuBarMenu menu;
+        menu.name = to_utf8(item->text);
+        read_items(item->submenu, 1, max_items - std::min(items, max_items), bar, menu.items);
+        items += menu.items.size();
+        bar.menus.push_back(std::move(menu));
+        if (bar.partial) {
+            break;
+        }
+    }
+    return bar;
+}
+
+std::size_t item_count(const MenuBar& bar) {
+    std::size_t count = 0;
+    for (const auto& menu : bar.menus) {
+        count += menu.items.size();
+    }
+    return count;
+}
+
+// The menus an executable holds: their names (a number or a text), gathered while the module lists them.
+struct MenuNames {
+    std::vector<std::variant<WORD, std::wstring>> names;
+};
+
+// More than any program carries; a file that lists more is not read further.
+constexpr std::size_t max_menu_resources = 64;
+
+BOOL CALLBACK add_menu_name(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR data) {
+    auto* found = reinterpret_cast<MenuNames*>(data);
+    if (IS_INTRESOURCE(name)) {
+        found->names.emplace_back(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
+    } else {
+        found->names.emplace_back(std::wstring(name));
+    }
+    return found->names.size() < max_menu_resources ? TRUE : FALSE;
+}
+
+LPCWSTR resource_name(const std::variant<WORD, std::wstring>& name) {
+    if (const auto* number = std::get_if<WORD>(&name)) {
+        return MAKEINTRESOURCEW(*number);
+    }
+    return std::get<std::wstring>(name).c_str();
+}
+
+// A module opened as data only: its resources can be read, none of its code runs.
+class ResourceFile {
+public:
+    explicit ResourceFile(const std::wstring& path)
+        : _module(LoadLibraryExW(path.c_str(), nullptr,
+                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+    ResourceFile(const ResourceFile&) = delete;
+    ResourceFile& operator=(const ResourceFile&) = delete;
+    ~ResourceFile() {
+        if (_module != nullptr) {
+            FreeLibrary(_module);
+        }
+    }
+    HMODULE module() const { return _module; }
+
+private:
+    HMODULE _module;
+};
+
 struct Search {
     DWORD pid;
     HWND found = nullptr;
@@ -89,23 +164,34 @@ std::optional<MenuBar> read_menu_bar(HWND window, std::size_t max_items) {
     if (count < 0) {
         return std::nullopt;
     }
-    MenuBar bar;
-    std::size_t items = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto item = read_item(bar_menu, i);
-        if (!item || !item->shown || item->submenu == nullptr) {
+    return read_bar(bar_menu, count, max_items);
+}
+
+std::optional<MenuBar> read_menu_resources(const std::wstring& executable, std::size_t max_items) {
+    const ResourceFile file(executable);
+    if (file.module() == nullptr) {
+        return std::nullopt;
+    }
+    MenuNames found;
+    EnumResourceNamesW(file.module(), MAKEINTRESOURCEW(4) /* RT_MENU */, add_menu_name,
+                       reinterpret_cast<LONG_PTR>(&found));
+    std::optional<MenuBar> best;
+    for (const auto& name : found.names) {
+        const HMENU loaded = LoadMenuW(file.module(), resource_name(name));
+        if (loaded == nullptr) {
             continue;
         }
-        MenuBarMenu menu;
-        menu.name = to_utf8(item->text);
-        read_items(item->submenu, 1, max_items - std::min(items, max_items), bar, menu.items);
-        items += menu.items.size();
-        bar.menus.push_back(std::move(menu));
-        if (bar.partial) {
-            break;
+        const int count = GetMenuItemCount(loaded);
+        auto bar = read_bar(loaded, count < 0 ? 0 : count, max_items);
+        DestroyMenu(loaded);
+        // A menu bar has several menus; a context menu is one menu of items.
+        const bool better = !best || bar.menus.size() > best->menus.size() ||
+                            (bar.menus.size() == best->menus.size() && item_count(bar) > item_count(*best));
+        if (better && !bar.menus.empty()) {
+            best = std::move(bar);
         }
     }
-    return bar;
+    return best;
 }
 
 std::optional<MenuBar> read_process_menu_bar(DWORD pid, std::size_t max_items, std::wstring& title) {
@@ -119,7 +205,13 @@ std::optional<MenuBar> read_process_menu_bar(DWORD pid, std::size_t max_items, s
     // but GetWindowTextW sends WM_GETTEXT only to windows of its own process).
     GetWindowTextW(search.found, text, static_cast<int>(max_text));
     title.assign(text);
-    return read_menu_bar(search.found, max_items);
+    if (auto bar = read_menu_bar(search.found, max_items)) {
+        return bar;
+    }
+    // Wine keeps each process's menus to itself: what the program's file holds is what a classic program
+    // shows in its bar.
+    const auto executable = process_image_path(pid);
+    return executable ? read_menu_resources(*executable, max_items) : std::nullopt;
 }
 
 } // namespace quorvia::win32

@@ -31,7 +31,12 @@ struct MenuBar {
 // window has no menu bar or its menus cannot be read (Wine keeps each process's menus to itself).
 std::optional<MenuBar> read_menu_bar(HWND window, std::size_t max_items);
 
-// The menu bar of the first visible top-level window of a process that has one, and that window's title.
+// The menus an executable file carries in its resources, read as data (none of its code runs): of several,
+// the one with the most menus, which in a classic program is its menu bar. Nothing when it holds none.
+std::optional<MenuBar> read_menu_resources(const std::wstring& executable, std::size_t max_items);
+
+// The menu bar of the first visible top-level window of a process that has one, and that window's title;
+// when that bar cannot be read, the menus of the process's executable.
 std::optional<MenuBar> read_process_menu_bar(DWORD pid, std::size_t max_items, std::wstring& title);
 
 } // namespace quorvia::win32

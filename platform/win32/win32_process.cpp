@@ -46,6 +46,19 @@ std::optional<std::wstring> process_image_path(DWORD pid) {
     }
 }
 
+std::optional<std::uint64_t> process_creation_time(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) {
+        return std::nullopt;
+    }
+    const ProcessHandleCloser closer(process);
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        return std::nullopt;
+    }
+    return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 std::optional<std::wstring> process_executable_name(DWORD pid) {
     auto path = process_image_path(pid);
     if (!path) {

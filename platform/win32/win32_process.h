@@ -2,6 +2,7 @@
 
 #include "platform/win32/win32_api.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace quorvia::win32 {
 std::optional<std::wstring> process_image_path(DWORD pid);
 // The file name of a process's executable, such as notepad.exe; nothing on any failure.
 std::optional<std::wstring> process_executable_name(DWORD pid);
+// When a process was created (a FILETIME's count of 100 ns); nothing on any failure.
+std::optional<std::uint64_t> process_creation_time(DWORD pid);
 // The id of the calling process.
 DWORD current_process_id();
 

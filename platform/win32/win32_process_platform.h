@@ -9,6 +9,7 @@ class Win32ProcessPlatform final : public ProcessPlatform {
 public:
     ProcessId own_process_id() override;
     std::optional<std::string> process_executable_name(ProcessId pid) override;
+    std::optional<std::uint64_t> process_start_time(ProcessId pid) override;
 };
 
 } // namespace quorvia

@@ -6,6 +6,13 @@
 
 namespace quorvia::win32_test {
 
+// A file in the folder of the test's executable, where the helper programs are built.
+inline std::wstring beside_this_executable(const std::wstring& file_name) {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\') + 1) + file_name;
+}
+
 // A program started by the test; killed at the latest when the object goes, also when a test fails.
 class ChildProcess {
 public:

@@ -24,6 +24,7 @@ void PrintTo(const WindowId& window, std::ostream* out) {
 
 namespace {
 
+using win32_test::beside_this_executable;
 using win32_test::ChildProcess;
 using win32_test::OwnWindow;
 using win32_test::pump_messages;
@@ -31,12 +32,6 @@ using win32_test::wait_until;
 
 WindowId id_of(HWND window) {
     return WindowId{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window))};
-}
-
-std::wstring beside_this_executable(const std::wstring& file_name) {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path.substr(0, path.find_last_of(L'\\') + 1) + file_name;
 }
 
 // Asks for the window to come to the front until Windows reports it there.

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvia {
 namespace {
 
+using win32_test::beside_this_executable;
+using win32_test::ChildProcess;
 using win32_test::OwnWindow;
+using win32_test::wait_until;
 
 // A window of the test's own process with a classic menu bar: a menu with accelerators after tabs, a
 // separator, an item without one and a submenu, and a second menu.
@@ -82,6 +86,46 @@ TEST(MenuBar, FoundByItsProcess) {
 TEST(MenuBar, NothingWithoutAMenuBar) {
     OwnWindow plain(L"QuorviaPlainWindow");
     EXPECT_FALSE(win32::read_menu_bar(plain.handle(), 100).has_value());
+}
+
+const std::vector<std::string> helper_bar{"menu &Fichier",
+                                          "&Nouveau | Ctrl+N",
+                                          "Enregistrer &sous... | Ctrl+Maj+S",
+                                          "1 notes-du-mardi.txt | ",
+                                          "En &PDF | Ctrl+Alt+P",
+                                          "menu &\xC3\x89"
+                                          "dition",
+                                          "&Supprimer | Suppr"};
+
+// Of the file's menus, the bar (two menus) rather than the context menu listed first with more items.
+TEST(MenuResources, TheBarOfAnExecutableReadAsData) {
+    const auto bar = win32::read_menu_resources(beside_this_executable(L"quorvia_win32_menu_helper.exe"), 100);
+    ASSERT_TRUE(bar.has_value());
+    EXPECT_FALSE(bar->partial);
+    EXPECT_EQ(flattened(*bar), helper_bar);
+}
+
+TEST(MenuResources, NothingFromAFileWithoutMenusOrNoFile) {
+    EXPECT_FALSE(win32::read_menu_resources(beside_this_executable(QUORVIA_TEST_EXE_NAME), 100).has_value());
+    EXPECT_FALSE(win32::read_menu_resources(beside_this_executable(L"absent.exe"), 100).has_value());
+}
+
+// Windows reads another process's bar directly; Wine keeps it to its process, and the reading then comes
+// from the program's file. Either way the bar the application shows.
+TEST(MenuBar, OfAnotherProcess) {
+    ChildProcess application(beside_this_executable(L"quorvia_win32_menu_helper.exe"));
+    ASSERT_TRUE(application.started());
+    std::optional<win32::MenuBar> bar;
+    std::wstring title;
+    ASSERT_TRUE(wait_until([&] {
+        bar = win32::read_process_menu_bar(application.pid(), 100, title);
+        return bar.has_value();
+    }));
+    EXPECT_EQ(title, L"Sans titre - Aide aux menus");
+    EXPECT_EQ(flattened(*bar), helper_bar);
+    const auto cut = win32::read_process_menu_bar(application.pid(), 2, title);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(cut->partial);
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include "platform/wayland/common/bus_call.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QMetaObject>
 
 #include <atomic>
 #include <thread>
@@ -21,9 +19,7 @@ QDBusConnection& AtSpiBus::_session_bus() {
     return *_session;
 }
 
-AtSpiBus::~AtSpiBus() {
-    *_self = nullptr;
-}
+AtSpiBus::~AtSpiBus() = default;
 
 void AtSpiBus::with_bus(Ready ready) {
     if (_bus && _bus->isConnected()) {
@@ -83,22 +79,9 @@ void AtSpiBus::_connect() {
         }
         static std::atomic<int> connections = 0;
         const QString name = QStringLiteral("quorvia-a11y-%1").arg(++connections);
-        std::weak_ptr<AtSpiBus*> self = _self;
-        std::thread([address, name, self] {
+        std::thread([address, name, poster = _connections.poster(), this] {
             QDBusConnection bus = QDBusConnection::connectToBus(address, name);
-            QCoreApplication* app = QCoreApplication::instance();
-            if (!app) {
-                return;
-            }
-            QMetaObject::invokeMethod(
-                app,
-                [bus, self] {
-                    const auto owner = self.lock();
-                    if (owner && *owner) {
-                        (*owner)->_connected(bus.isConnected() ? std::optional(bus) : std::nullopt);
-                    }
-                },
-                Qt::QueuedConnection);
+            poster.post([bus, this] { _connected(bus.isConnected() ? std::optional(bus) : std::nullopt); });
         }).detach();
     });
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/thread_answers.h"
+
 #include <QDBusConnection>
 #include <QObject>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,8 +42,8 @@ private:
     bool _connecting = false;
     std::vector<Ready> _waiting;
     QObject _calls;
-    // What the connecting thread finds when it is done: the bus, or that it is gone.
-    std::shared_ptr<AtSpiBus*> _self = std::make_shared<AtSpiBus*>(this);
+    // Where the connecting thread hands the bus back, or nothing once this is gone.
+    ThreadAnswers _connections;
 };
 
 } // namespace quorvia

@@ -2,7 +2,8 @@
 // Renders the program's own windows, with the Windows Qt, the windows platform plugin and the fonts of
 // the Wine prefix it runs in, in the states the end-to-end tests meet them: the overlay as it opens, with
 // the waiting message, with the entries of notepad.exe and Code.exe and with notepad.exe's narrowed by a held
-// Ctrl, with those of LibreOffice's Writer and Calc from the scenarios' own files (tests/wine/fixtures),
+// Ctrl, with those of LibreOffice's Writer and Calc from the scenarios' own files (tests/wine/fixtures), with
+// the sheet notepad's menus must give (tests/wine/menu-sheets),
 // and the settings window with its box ticked and cleared, each in both themes. Writes OUT_DIR/NAME.ppm (the
 // pixels) and OUT_DIR/NAME.json (every visible text widget in reading order: its kind, its text, its
 // rectangle in the window and the part of it that is not scrolled out of view). The tests compare what is on
@@ -203,6 +204,15 @@ int render_all(const std::filesystem::path& root, const QDir& out, const QTempor
             ok = save(overlay, out, "overlay-" + prefix + "-libreoffice-" + QString::fromUtf8(module).toLower()) &&
                  ok;
         }
+        // What Wine's notepad must show with no file for it: its menus, as written out by hand.
+        const ShortcutsLoader menus({root / "scenario-menu-sheets"}, platform_name());
+        const auto read = menus.get_shortcuts("notepad.exe");
+        if (!read) {
+            std::fprintf(stderr, "quorvia_wine_render: no sheet of notepad's menus\n");
+            return 1;
+        }
+        overlay.update_shortcuts(*read);
+        ok = save(overlay, out, "overlay-" + prefix + "-notepad-menus") && ok;
         overlay.hide();
 
         for (const bool launch : {true, false}) {
