@@ -28,7 +28,6 @@ set(QUORVIA_LAYER_core
     core/json_input.cpp core/json_input.h
     core/json_reader.cpp core/json_reader.h
     core/key_combination.cpp core/key_combination.h
-    core/global_shortcut.h
     core/menu_accelerator.cpp core/menu_accelerator.h
     core/menu_reader.h
     core/menu_sheet.cpp core/menu_sheet.h
@@ -54,6 +53,7 @@ set(QUORVIA_LAYER_core
     core/text.cpp core/text.h
     core/utf8_append.h
     core/theme.cpp core/theme.h
+    core/thread_answers.h
     core/window_position.cpp core/window_position.h)
 # The few file-system calls that differ between systems.
 set(QUORVIA_LAYER_core_posix
