@@ -142,6 +142,7 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_keyboard_owner.cpp platform/win32/win32_keyboard_owner.h
     platform/win32/win32_lock_file.cpp platform/win32/win32_lock_file.h
     platform/win32/win32_menus.cpp platform/win32/win32_menus.h
+    platform/win32/win32_message_window.cpp platform/win32/win32_message_window.h
     platform/win32/win32_modifier_watch.cpp platform/win32/win32_modifier_watch.h
     platform/win32/win32_pipe_server.cpp platform/win32/win32_pipe_server.h
     platform/win32/win32_process.cpp platform/win32/win32_process.h

@@ -9,8 +9,8 @@
 namespace quorvia {
 
 // Brings what a worker thread found back to the user-interface thread, to an owner that may be gone by the
-// time the worker ends: the owner keeps a ThreadAnswers; each worker takes a poster. Once the owner is gone, a
-// poster delivers nothing (what it was given is dropped on the worker's thread).
+// time the worker ends: the owner keeps a ThreadAnswers; each worker takes a poster. Once the owner is gone,
+// a poster delivers nothing (what it was given is dropped on the worker's thread).
 class ThreadAnswers {
     struct Mailbox {
         std::mutex lock;

@@ -2,9 +2,11 @@
 
 #include "core/global_shortcut.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_message_window.h"
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace quorvia {
@@ -25,12 +27,13 @@ public:
     void watch_presses(std::function<void()> pressed) override;
 
 private:
-    static LRESULT CALLBACK _on_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
+    std::optional<LRESULT> _on_message(UINT message, WPARAM w_param);
     ShortcutBinding _register(const KeyCombination& keys);
     void _answer(std::function<void(ShortcutBinding)> done, ShortcutBinding binding);
     void _deliver_answer();
 
-    HWND _window = nullptr;
+    win32::MessageWindow _window{
+        [this](UINT message, WPARAM w_param, LPARAM) { return _on_message(message, w_param); }};
     bool _bound = false;
     std::function<void()> _pressed;
     // Answers of bind, given from the message loop in the order of the calls.

@@ -2,8 +2,10 @@
 
 #include "core/modifier_watch.h"
 #include "platform/win32/win32_held_keys.h"
+#include "platform/win32/win32_message_window.h"
 
 #include <memory>
+#include <optional>
 
 namespace quorvia {
 
@@ -26,12 +28,12 @@ public:
     void watch(std::function<void(const ModifierEvent&)> event) override;
 
 private:
-    static LRESULT CALLBACK _on_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
+    std::optional<LRESULT> _on_message(UINT message, WPARAM w_param, LPARAM l_param);
     void _stop();
 
     const win32::HeldKeys::KeyStateReader _key_state;
     std::function<void(const ModifierEvent&)> _event;
-    HWND _window = nullptr;
+    std::unique_ptr<win32::MessageWindow> _window;
     std::unique_ptr<win32::KeyboardHook> _hook;
     // The system's error when it refused the hook or the window; 0 while nothing was refused.
     DWORD _refused = 0;

@@ -12,24 +12,11 @@
 namespace quorvia::win32 {
 namespace {
 
-constexpr wchar_t window_class[] = L"QuorviaPipeServerWindow";
 // The message-only window receives nothing but this: requests are waiting.
 constexpr UINT request_message = WM_APP + 2;
 constexpr DWORD pipe_buffer = 1024;
 // How long the pipe's thread rests when the system gave it no instance for the next client.
 constexpr DWORD instance_retry_ms = 500;
-
-bool register_window_class(WNDPROC procedure) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW info{};
-    if (GetClassInfoW(instance, window_class, &info)) {
-        return true;
-    }
-    info.lpfnWndProc = procedure;
-    info.hInstance = instance;
-    info.lpszClassName = window_class;
-    return RegisterClassW(&info) != 0;
-}
 
 HANDLE make_instance(const std::wstring& name, UserOnlyAccess& access, bool first, std::size_t connections) {
     if (access.attributes() == nullptr) {
@@ -201,23 +188,19 @@ PipeServer::~PipeServer() {
 bool PipeServer::listen() {
     close();
     UserOnlyAccess access;
-    if (!register_window_class(&PipeServer::_on_message)) {
-        return false;
-    }
     const HANDLE first = make_instance(_name, access, true, _limits.max_connections);
     if (first == INVALID_HANDLE_VALUE) {
         return false;
     }
-    _window = CreateWindowExW(0, window_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    _window = std::make_unique<MessageWindow>(
+        [this](UINT message, WPARAM, LPARAM) { return _on_message(message); });
     _stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     _answered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (_window == nullptr || _stop == nullptr || _answered == nullptr) {
+    if (_window->handle() == nullptr || _stop == nullptr || _answered == nullptr) {
         CloseHandle(first);
         close();
         return false;
     }
-    SetWindowLongPtrW(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     _thread = std::thread([this, first] { _serve(first); });
     return true;
 }
@@ -227,11 +210,7 @@ void PipeServer::close() {
         SetEvent(_stop);
         _thread.join();
     }
-    if (_window != nullptr) {
-        SetWindowLongPtrW(_window, GWLP_USERDATA, 0);
-        DestroyWindow(_window);
-        _window = nullptr;
-    }
+    _window.reset();
     for (HANDLE* event : {&_stop, &_answered}) {
         if (*event != nullptr) {
             CloseHandle(*event);
@@ -242,12 +221,11 @@ void PipeServer::close() {
     _answers.clear();
 }
 
-LRESULT CALLBACK PipeServer::_on_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param) {
-    auto* self = reinterpret_cast<PipeServer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message != request_message || self == nullptr) {
-        return DefWindowProcW(window, message, w_param, l_param);
+std::optional<LRESULT> PipeServer::_on_message(UINT message) {
+    if (message != request_message) {
+        return std::nullopt;
     }
-    self->_answer_waiting();
+    _answer_waiting();
     return 0;
 }
 
@@ -272,7 +250,7 @@ void PipeServer::_hand_over(Line request) {
         const std::lock_guard lock(_mutex);
         _requests.push_back(std::move(request));
     }
-    PostMessageW(_window, request_message, 0, 0);
+    PostMessageW(_window->handle(), request_message, 0, 0);
 }
 
 std::deque<PipeServer::Line> PipeServer::_take_answers() {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_message_window.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -50,7 +53,7 @@ private:
         std::string text;
     };
 
-    static LRESULT CALLBACK _on_message(HWND window, UINT message, WPARAM w_param, LPARAM l_param);
+    std::optional<LRESULT> _on_message(UINT message);
     void _answer_waiting();
     void _serve(HANDLE first);
 
@@ -61,7 +64,7 @@ private:
     const std::wstring _name;
     const Answerer _answer;
     const PipeServerLimits _limits;
-    HWND _window = nullptr;
+    std::unique_ptr<MessageWindow> _window;
     HANDLE _stop = nullptr;
     HANDLE _answered = nullptr;
     std::mutex _mutex;

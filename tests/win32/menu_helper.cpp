@@ -24,8 +24,9 @@ int main() {
         return 1;
     }
     const HMENU bar = LoadMenuW(instance, MAKEINTRESOURCEW(2));
-    HWND window = CreateWindowExW(0, window_class, L"Sans titre - Aide aux menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  100, 100, 320, 200, nullptr, bar, instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, window_class, L"Sans titre - Aide aux menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                        100, 100, 320, 200, nullptr, bar, instance, nullptr);
     if (bar == nullptr || window == nullptr) {
         return 1;
     }

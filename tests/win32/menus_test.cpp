@@ -99,7 +99,8 @@ const std::vector<std::string> helper_bar{"menu &Fichier",
 
 // Of the file's menus, the bar (two menus) rather than the context menu listed first with more items.
 TEST(MenuResources, TheBarOfAnExecutableReadAsData) {
-    const auto bar = win32::read_menu_resources(beside_this_executable(L"quorvia_win32_menu_helper.exe"), 100);
+    const auto bar =
+        win32::read_menu_resources(beside_this_executable(L"quorvia_win32_menu_helper.exe"), 100);
     ASSERT_TRUE(bar.has_value());
     EXPECT_FALSE(bar->partial);
     EXPECT_EQ(flattened(*bar), helper_bar);
