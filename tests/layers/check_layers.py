@@ -19,6 +19,9 @@ JSON: every JSON text is parsed by the one reader (read_json, parse_json_documen
 core/json_document.h); nothing else parses JSON (Qt's QJsonDocument, nlohmann's own parse or SAX entry).
 Messages: every line the program writes on standard error goes through say_on_standard_error
 (core/standard_error.h), so that all of them have one form; nothing else writes there.
+Threads: a thread left to run on its own (detached) hands what it found back only through ThreadAnswers
+(core/thread_answers.h), which delivers nothing once its owner is gone; nothing posts to the application object,
+which a thread cannot know to be still there.
 One place each: the environment is read only by environment_text and environment_path (core/environment.h),
 and /proc only by the answers to questions about processes (the executable of a process, the program's own).
 
@@ -103,6 +106,29 @@ STANDARD_ERROR_USES = re.compile(r"\b(stderr|std::cerr|std::clog|qWarning|qCriti
 def check_standard_error(tree):
     return uses_outside(tree.files, tree.root, (STANDARD_ERROR_WRITER,), STANDARD_ERROR_USES,
                         "writes on standard error ({}) itself: use say_on_standard_error (core/standard_error.h)")
+
+
+# What a thread of its own may not do: post to the application object, or be let go in a file whose answers
+# do not go through ThreadAnswers.
+POST_TO_APPLICATION = re.compile(r"\binvokeMethod\s*\(\s*(qApp|QCoreApplication::instance\s*\(\s*\)|"
+                                 r"QApplication::instance\s*\(\s*\)|QGuiApplication::instance\s*\(\s*\))")
+DETACHED_THREAD = re.compile(r"\.detach\s*\(\s*\)")
+THREAD_ANSWERS_USE = re.compile(r"\.poster\s*\(\s*\)")
+
+
+def check_thread_answers(tree):
+    problems = uses_outside(tree.files, tree.root, (), POST_TO_APPLICATION,
+                            "posts to the application object ({}): use ThreadAnswers (core/thread_answers.h)")
+    for path in sorted(tree.files):
+        with open(os.path.join(tree.root, path), encoding="utf-8") as source:
+            code = strip_comments_and_strings(source.read())
+        if THREAD_ANSWERS_USE.search(code):
+            continue
+        for match in DETACHED_THREAD.finditer(code):
+            number = code.count("\n", 0, match.start()) + 1
+            problems.append(f"{path}:{number}: a detached thread whose answers do not go through ThreadAnswers "
+                            "(core/thread_answers.h)")
+    return problems
 
 
 # The definition of a function, as clang-format lays it out: at the start of a line, `Class::name(`.
@@ -458,7 +484,7 @@ def main():
     if args.graph:
         print_graph(tree)
     problems = (check_includes(tree, qt_widgets_headers()) + check_names(tree) + check_file_read_samples()
-                + check_file_reads(tree.root) + check_waiting(tree) + check_standard_error(tree) + check_json_readers(tree.root)
+                + check_file_reads(tree.root) + check_waiting(tree) + check_thread_answers(tree) + check_standard_error(tree) + check_json_readers(tree.root)
                 + check_one_place_samples() + check_one_place(tree.root))
     for problem in problems:
         print(problem)
