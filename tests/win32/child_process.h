@@ -9,8 +9,11 @@ namespace quorvia::win32_test {
 // A program started by the test; killed at the latest when the object goes, also when a test fails.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::wstring& executable) {
+    explicit ChildProcess(const std::wstring& executable, const std::wstring& arguments = {}) {
         std::wstring command_line = L"\"" + executable + L"\"";
+        if (!arguments.empty()) {
+            command_line += L" " + arguments;
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
