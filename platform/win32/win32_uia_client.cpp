@@ -47,10 +47,10 @@ struct Api {
     bool complete = false;
 };
 
-template <typename Function>
-bool take(HMODULE module, const char* name, Function& function) {
-    function = module == nullptr ? nullptr
-                                 : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+template <typename Function> bool take(HMODULE module, const char* name, Function& function) {
+    function = module == nullptr
+                   ? nullptr
+                   : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
     return function != nullptr;
 }
 
@@ -59,19 +59,18 @@ Api load() {
     const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
     const HMODULE ole = LoadLibraryW(L"ole32.dll");
     const HMODULE automation = LoadLibraryW(L"oleaut32.dll");
-    api.complete = take(core, "UiaNodeFromHandle", api.node_from_handle) &
-                   take(core, "UiaNavigate", api.navigate) &
-                   take(core, "UiaGetPropertyValue", api.get_property_value) &
-                   take(core, "UiaHUiaNodeFromVariant", api.node_from_variant) &
-                   take(core, "UiaNodeRelease", api.node_release) &
-                   take(ole, "CoInitializeEx", api.co_initialize_ex) &
-                   take(ole, "CoUninitialize", api.co_uninitialize) &
-                   take(automation, "VariantClear", api.variant_clear) &
-                   take(automation, "SafeArrayGetElement", api.safe_array_get_element) &
-                   take(automation, "SafeArrayGetLBound", api.safe_array_get_lbound) &
-                   take(automation, "SafeArrayDestroy", api.safe_array_destroy) &
-                   take(automation, "SysFreeString", api.sys_free_string) &
-                   take(automation, "SysStringLen", api.sys_string_len);
+    api.complete =
+        take(core, "UiaNodeFromHandle", api.node_from_handle) && take(core, "UiaNavigate", api.navigate) &&
+        take(core, "UiaGetPropertyValue", api.get_property_value) &&
+        take(core, "UiaHUiaNodeFromVariant", api.node_from_variant) &&
+        take(core, "UiaNodeRelease", api.node_release) && take(ole, "CoInitializeEx", api.co_initialize_ex) &&
+        take(ole, "CoUninitialize", api.co_uninitialize) &&
+        take(automation, "VariantClear", api.variant_clear) &&
+        take(automation, "SafeArrayGetElement", api.safe_array_get_element) &&
+        take(automation, "SafeArrayGetLBound", api.safe_array_get_lbound) &&
+        take(automation, "SafeArrayDestroy", api.safe_array_destroy) &&
+        take(automation, "SysFreeString", api.sys_free_string) &&
+        take(automation, "SysStringLen", api.sys_string_len);
     return api;
 }
 
@@ -125,9 +124,13 @@ UiaElement::~UiaElement() {
     }
 }
 
-std::optional<UiaElement> UiaElement::first_child() const { return _navigate(navigate_first_child); }
+std::optional<UiaElement> UiaElement::first_child() const {
+    return _navigate(navigate_first_child);
+}
 
-std::optional<UiaElement> UiaElement::next_sibling() const { return _navigate(navigate_next_sibling); }
+std::optional<UiaElement> UiaElement::next_sibling() const {
+    return _navigate(navigate_next_sibling);
+}
 
 std::optional<UiaElement> UiaElement::_navigate(int direction) const {
     UiaCondition condition{condition_true};

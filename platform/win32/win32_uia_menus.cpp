@@ -91,7 +91,9 @@ private:
     bool _abandoned = false;
 };
 
-long control_type(const UiaElement& element) { return element.number(uia_control_type_property); }
+long control_type(const UiaElement& element) {
+    return element.number(uia_control_type_property);
+}
 
 // The first menu bar under the window, nearest levels first. The title bar's menu bar is the system menu,
 // the same in every window, so the title bar is passed over.
@@ -182,7 +184,8 @@ void read_on_own_thread(HWND window, const std::shared_ptr<Reading>& reading) {
 
 } // namespace
 
-std::optional<MenuBar> read_uia_menu_bar(HWND window, std::size_t max_items, std::chrono::milliseconds limit) {
+std::optional<MenuBar> read_uia_menu_bar(HWND window, std::size_t max_items,
+                                         std::chrono::milliseconds limit) {
     auto reading = std::make_shared<Reading>(max_items);
     try {
         std::thread(read_on_own_thread, window, reading).detach();

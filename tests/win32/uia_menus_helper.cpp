@@ -100,7 +100,8 @@ public:
         return _parent == nullptr && host_provider != nullptr ? host_provider(helper_window, host) : S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
+    HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction,
+                                       IRawElementProviderFragment** out) override {
         if (direction == NavigateDirection_FirstChild && _stalls) {
             Sleep(INFINITE);
         }
@@ -140,7 +141,8 @@ public:
         *root = top;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double, double, IRawElementProviderFragment** out) override {
+    HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double, double,
+                                                       IRawElementProviderFragment** out) override {
         *out = nullptr;
         return S_OK;
     }
@@ -244,8 +246,8 @@ int main() {
     }
     return_provider = reinterpret_cast<ReturnProvider>(
         reinterpret_cast<void*>(GetProcAddress(core, "UiaReturnRawElementProvider")));
-    host_provider =
-        reinterpret_cast<HostProvider>(reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
+    host_provider = reinterpret_cast<HostProvider>(
+        reinterpret_cast<void*>(GetProcAddress(core, "UiaHostProviderFromHwnd")));
     if (return_provider == nullptr || FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
         return 1;
     }
@@ -257,8 +259,8 @@ int main() {
     if (RegisterClassW(&window_class_info) == 0) {
         return 1;
     }
-    helper_window = CreateWindowExW(0, window_class, L"Menus helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120,
-                                    320, 200, nullptr, nullptr, instance, nullptr);
+    helper_window = CreateWindowExW(0, window_class, L"Menus helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120,
+                                    120, 320, 200, nullptr, nullptr, instance, nullptr);
     if (helper_window == nullptr) {
         return 1;
     }

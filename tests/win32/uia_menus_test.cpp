@@ -89,10 +89,14 @@ struct Case {
     std::chrono::milliseconds limit;
     bool found;
     bool partial;
-    std::vector<std::string> lines;
+    std::size_t lines; // how many of whole_bar's first lines come back
 };
 
-std::ostream& operator<<(std::ostream& out, const Case& read) { return out << read.name; }
+constexpr const wchar_t* helper = L"uia_menus_helper.exe";
+
+std::ostream& operator<<(std::ostream& out, const Case& read) {
+    return out << read.name;
+}
 
 class UiaMenuBar : public testing::TestWithParam<Case> {};
 
@@ -108,7 +112,8 @@ TEST_P(UiaMenuBar, ReadFromAnotherProcess) {
     ASSERT_EQ(answer->has_value(), read.found);
     if (read.found) {
         EXPECT_EQ((*answer)->partial, read.partial);
-        EXPECT_EQ(flattened(**answer), read.lines);
+        EXPECT_EQ(flattened(**answer),
+                  std::vector<std::string>(whole_bar.begin(), whole_bar.begin() + read.lines));
     }
 }
 
@@ -117,14 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The system menu in the title bar is passed over; a separator is left out, an item without an
         // accelerator kept, a submenu's items and those behind a menu element read in their place.
-        Case{"EveryMenuAndItem", L"uia_menus_helper.exe", L"menus", 100, 20s, true, false, whole_bar},
-        Case{"CutAtTheLimitOfItems", L"uia_menus_helper.exe", L"menus", 3, 20s, true, true,
-             {whole_bar.begin(), whole_bar.begin() + 4}},
-        Case{"StallingInTheSecondMenuKeepsTheFirst", L"uia_menus_helper.exe", L"stalls-in-second-menu", 100, 1s,
-             true, true, {whole_bar.begin(), whole_bar.begin() + 6}},
-        Case{"NeverAnsweringGivesNothing", L"uia_menus_helper.exe", L"never-answers", 100, 1s, false, false, {}},
-        Case{"NothingWithoutAMenuBar", L"uia_menus_helper.exe", L"no-menu-bar", 100, 20s, false, false, {}},
-        Case{"NothingFromAWindowWithoutProvider", L"notepad.exe", L"", 100, 20s, false, false, {}}),
+        Case{"EveryMenuAndItem", helper, L"menus", 100, 20s, true, false, whole_bar.size()},
+        Case{"CutAtTheLimitOfItems", helper, L"menus", 3, 20s, true, true, 4},
+        Case{"StallingInTheSecondMenuKeepsTheFirst", helper, L"stalls-in-second-menu", 100, 1s, true, true,
+             6},
+        Case{"NeverAnsweringGivesNothing", helper, L"never-answers", 100, 1s, false, false, 0},
+        Case{"NothingWithoutAMenuBar", helper, L"no-menu-bar", 100, 20s, false, false, 0},
+        Case{"NothingFromAWindowWithoutProvider", L"notepad.exe", L"", 100, 20s, false, false, 0}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
