@@ -150,6 +150,8 @@ set(QUORVIA_LAYER_platform_win32_api
     platform/win32/win32_registry.cpp platform/win32/win32_registry.h
     platform/win32/win32_startup_registry.cpp platform/win32/win32_startup_registry.h
     platform/win32/win32_text.cpp platform/win32/win32_text.h
+    platform/win32/win32_uia_client.cpp platform/win32/win32_uia_client.h
+    platform/win32/win32_uia_menus.cpp platform/win32/win32_uia_menus.h
     platform/win32/win32_user_security.cpp platform/win32/win32_user_security.h)
 set(QUORVIA_LAYER_platform_win32
     ${QUORVIA_LAYER_platform_win32_api}

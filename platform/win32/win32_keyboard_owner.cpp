@@ -1,16 +1,12 @@
 #include "platform/win32/win32_keyboard_owner.h"
 
+#include "platform/win32/win32_process.h"
+
 namespace quorvia::win32 {
 namespace {
 
 // The window of this process that took the keyboard last, until it is given back (user-interface thread).
 HWND own_window_with_keyboard = nullptr;
-
-// Wine's ntdll names its version; Windows' does not.
-bool running_under_wine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 } // namespace
 

@@ -139,6 +139,7 @@ private:
 
 struct Search {
     DWORD pid;
+    bool with_menu;
     HWND found = nullptr;
 };
 
@@ -146,11 +147,20 @@ BOOL CALLBACK look_at(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->pid && IsWindowVisible(window) && GetMenu(window) != nullptr) {
+    if (owner == search->pid && IsWindowVisible(window) &&
+        (!search->with_menu || GetMenu(window) != nullptr)) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
+}
+
+std::wstring title_of(HWND window) {
+    wchar_t text[max_text] = {};
+    // The title of a window of another process is read without asking it (InternalGetWindowText would too,
+    // but GetWindowTextW sends WM_GETTEXT only to windows of its own process).
+    GetWindowTextW(window, text, static_cast<int>(max_text));
+    return text;
 }
 
 } // namespace
@@ -194,17 +204,27 @@ std::optional<MenuBar> read_menu_resources(const std::wstring& executable, std::
     return best;
 }
 
+HWND process_window(DWORD pid, std::wstring& title) {
+    const HWND front = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(front, &owner);
+    Search search{pid, false, front != nullptr && owner == pid ? front : nullptr};
+    if (search.found == nullptr) {
+        EnumWindows(look_at, reinterpret_cast<LPARAM>(&search));
+    }
+    if (search.found != nullptr) {
+        title = title_of(search.found);
+    }
+    return search.found;
+}
+
 std::optional<MenuBar> read_process_menu_bar(DWORD pid, std::size_t max_items, std::wstring& title) {
-    Search search{pid};
+    Search search{pid, true};
     EnumWindows(look_at, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) {
         return std::nullopt;
     }
-    wchar_t text[max_text] = {};
-    // The title of a window of another process is read without asking it (InternalGetWindowText would too,
-    // but GetWindowTextW sends WM_GETTEXT only to windows of its own process).
-    GetWindowTextW(search.found, text, static_cast<int>(max_text));
-    title.assign(text);
+    title = title_of(search.found);
     if (auto bar = read_menu_bar(search.found, max_items)) {
         return bar;
     }

@@ -39,4 +39,8 @@ std::optional<MenuBar> read_menu_resources(const std::wstring& executable, std::
 // when that bar cannot be read, the menus of the process's executable.
 std::optional<MenuBar> read_process_menu_bar(DWORD pid, std::size_t max_items, std::wstring& title);
 
+// The window of a process that an assistive technology would read: the one in front when it is the
+// process's, else its first visible top-level window; and its title. Null when it shows none.
+HWND process_window(DWORD pid, std::wstring& title);
+
 } // namespace quorvia::win32

@@ -14,6 +14,8 @@ std::optional<std::wstring> process_image_path(DWORD pid);
 std::optional<std::wstring> process_executable_name(DWORD pid);
 // When a process was created (a FILETIME's count of 100 ns); nothing on any failure.
 std::optional<std::uint64_t> process_creation_time(DWORD pid);
+// Whether the program runs under Wine rather than Windows (Wine's ntdll names its version).
+bool running_under_wine();
 // The id of the calling process.
 DWORD current_process_id();
 

@@ -114,6 +114,11 @@ POST_TO_APPLICATION = re.compile(r"\binvokeMethod\s*\(\s*(qApp|QCoreApplication:
                                  r"QApplication::instance\s*\(\s*\)|QGuiApplication::instance\s*\(\s*\))")
 DETACHED_THREAD = re.compile(r"\.detach\s*\(\s*\)")
 THREAD_ANSWERS_USE = re.compile(r"\.poster\s*\(\s*\)")
+# Detached threads that answer another thread than the user-interface one, and how.
+DETACHED_ALLOWED = {
+    # Its thread hands what it read to the menu reader's own thread, which waits within its limit.
+    "platform/win32/win32_uia_menus.cpp",
+}
 
 
 def check_thread_answers(tree):
@@ -122,7 +127,7 @@ def check_thread_answers(tree):
     for path in sorted(tree.files):
         with open(os.path.join(tree.root, path), encoding="utf-8") as source:
             code = strip_comments_and_strings(source.read())
-        if THREAD_ANSWERS_USE.search(code):
+        if path in DETACHED_ALLOWED or THREAD_ANSWERS_USE.search(code):
             continue
         for match in DETACHED_THREAD.finditer(code):
             number = code.count("\n", 0, match.start()) + 1

@@ -16,8 +16,11 @@ inline std::wstring beside_this_executable(const std::wstring& file_name) {
 // A program started by the test; killed at the latest when the object goes, also when a test fails.
 class ChildProcess {
 public:
-    explicit ChildProcess(const std::wstring& executable) {
+    explicit ChildProcess(const std::wstring& executable, const std::wstring& arguments = {}) {
         std::wstring command_line = L"\"" + executable + L"\"";
+        if (!arguments.empty()) {
+            command_line += L" " + arguments;
+        }
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info{};
