@@ -54,11 +54,17 @@ template <typename Function> bool take(HMODULE module, const char* name, Functio
     return function != nullptr;
 }
 
+// From the system's folder only: a file of that name beside the program or in the current folder is not
+// loaded in its place.
+HMODULE system_library(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 Api load() {
     Api api;
-    const HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
-    const HMODULE ole = LoadLibraryW(L"ole32.dll");
-    const HMODULE automation = LoadLibraryW(L"oleaut32.dll");
+    const HMODULE core = system_library(L"uiautomationcore.dll");
+    const HMODULE ole = system_library(L"ole32.dll");
+    const HMODULE automation = system_library(L"oleaut32.dll");
     api.complete =
         take(core, "UiaNodeFromHandle", api.node_from_handle) && take(core, "UiaNavigate", api.navigate) &&
         take(core, "UiaGetPropertyValue", api.get_property_value) &&
