@@ -57,8 +57,10 @@ std::optional<std::uint64_t> process_creation_time(DWORD pid) {
         return std::nullopt;
     }
     const ProcessHandleCloser closer(process);
+    DWORD exit_code = 0;
     FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    if (!GetExitCodeProcess(process, &exit_code) || exit_code != STILL_ACTIVE ||
+        !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
         return std::nullopt;
     }
     return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;

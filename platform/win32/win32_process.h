@@ -12,7 +12,8 @@ namespace quorvia::win32 {
 std::optional<std::wstring> process_image_path(DWORD pid);
 // The file name of a process's executable, such as notepad.exe; nothing on any failure.
 std::optional<std::wstring> process_executable_name(DWORD pid);
-// When a process was created (a FILETIME's count of 100 ns); nothing on any failure.
+// When a running process was created (a FILETIME's count of 100 ns); nothing once it has ended or on any
+// failure.
 std::optional<std::uint64_t> process_creation_time(DWORD pid);
 // Whether the program runs under Wine rather than Windows (Wine's ntdll names its version).
 bool running_under_wine();

@@ -265,11 +265,31 @@ TEST(Win32ForegroundPlatformTest, gives_no_name_for_a_process_that_has_exited) {
     EXPECT_EQ(processes.process_executable_name(pid), std::nullopt);
 }
 
+// What tells one run of a program from the next: the same for one process, another for a later one, nothing
+// once it has ended.
+TEST(Win32ForegroundPlatformTest, tells_runs_of_a_program_apart_by_their_start) {
+    Win32ProcessPlatform processes;
+    ChildProcess first(beside_this_executable(L"notepad.exe"));
+    ASSERT_TRUE(first.started());
+    const auto started = processes.process_start_time(first.pid());
+    ASSERT_TRUE(started.has_value());
+    EXPECT_EQ(processes.process_start_time(first.pid()), started);
+    const DWORD first_pid = first.pid();
+    first.kill();
+    EXPECT_EQ(processes.process_start_time(first_pid), std::nullopt);
+    ChildProcess second(beside_this_executable(L"notepad.exe"));
+    ASSERT_TRUE(second.started());
+    const auto later = processes.process_start_time(second.pid());
+    ASSERT_TRUE(later.has_value());
+    EXPECT_GT(*later, *started);
+}
+
 class InvalidProcessIdTest : public testing::TestWithParam<ProcessId> {};
 
 TEST_P(InvalidProcessIdTest, gives_no_name) {
     Win32ProcessPlatform processes;
     EXPECT_EQ(processes.process_executable_name(GetParam()), std::nullopt);
+    EXPECT_EQ(processes.process_start_time(GetParam()), std::nullopt);
 }
 
 // Windows hands out process ids in steps of four; the others cannot be 32-bit ids at all.
