@@ -54,7 +54,8 @@ void read_items(HMENU menu, int depth, std::size_t max_items, MenuBar& bar, std:
             }
             continue;
         }
-        const auto tab = item->text.find(L'\t');
+        // A tab puts what follows in the accelerator's column; a backspace (an RC file's "\a") aligns it right.
+        const auto tab = item->text.find_first_of(L"\t\b");
         MenuBarItem read;
         read.label = to_utf8(std::wstring_view(item->text).substr(0, tab));
         if (tab != std::wstring::npos) {

@@ -9,8 +9,8 @@
 
 namespace quorvia::win32 {
 
-// One item of a classic menu: its text before the tab and, after it, the accelerator the menu shows (UTF-8,
-// the '&' of its mnemonic kept).
+// One item of a classic menu: its text before the tab (or the backspace that aligns the rest right) and, after
+// it, the accelerator the menu shows (UTF-8, the '&' of its mnemonic kept).
 struct MenuBarItem {
     std::string label;
     std::string accelerator;

@@ -35,6 +35,7 @@ struct WindowWithMenus {
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"&Fichier");
         HMENU edit = CreatePopupMenu();
         AppendMenuW(edit, MF_STRING, 5, L"&Supprimer\tSuppr");
+        AppendMenuW(edit, MF_STRING, 6, L"&Rechercher\bCtrl+F");
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&\u00C9dition");
         SetMenu(window.handle(), bar);
     }
@@ -62,7 +63,7 @@ TEST(MenuBar, ReadsEveryMenuWithTheTextAfterEachTab) {
                                                          "1 notes-du-mardi.txt | ", "En &PDF | Ctrl+Alt+P",
                                                          "menu &\xC3\x89"
                                                          "dition",
-                                                         "&Supprimer | Suppr"}));
+                                                         "&Supprimer | Suppr", "&Rechercher | Ctrl+F"}));
 }
 
 TEST(MenuBar, CutAtTheLimitOfItems) {
