@@ -70,7 +70,22 @@ constexpr std::pair<const char*, const char*> key_names[] = {
     {"pagedown", "Pg suiv"},
     {"pg suiv", "Pg suiv"},
     {"pg.suiv", "Pg suiv"},
+    {"page précédente", "Pg préc"},
+    {"page suivante", "Pg suiv"},
     {"print", "Impr. écran"},
+    {"print screen", "Impr. écran"},
+    {"prtsc", "Impr. écran"},
+    {"prtscn", "Impr. écran"},
+    {"impr. écran", "Impr. écran"},
+    {"impr.écran", "Impr. écran"},
+    {"left arrow", "←"},
+    {"flèche gauche", "←"},
+    {"up arrow", "↑"},
+    {"flèche haut", "↑"},
+    {"right arrow", "→"},
+    {"flèche droite", "→"},
+    {"down arrow", "↓"},
+    {"flèche bas", "↓"},
     {"left", "←"},
     {"kp_left", "←"},
     {"up", "↑"},
@@ -114,6 +129,8 @@ constexpr std::pair<const char*, const char*> key_names[] = {
     {"ampersand", "&"},
     {"asterisk", "*"},
     {"kp_multiply", "*"},
+    {"num *", "*"},
+    {"num /", "/"},
     {"underscore", "_"},
     {"bar", "|"},
     {"asciitilde", "~"},
@@ -144,8 +161,11 @@ std::optional<QString> key_named(const QString& name) {
             return QStringLiteral("F") + QString::number(n);
         }
     }
-    if (lower.startsWith(QStringLiteral("kp_")) && lower.size() == 4 && lower.at(3).isDigit()) {
-        return lower.mid(3);
+    // A digit of the keypad: GTK's `KP_1`, Windows' "Num 1".
+    for (const QString& prefix : {QStringLiteral("kp_"), QStringLiteral("num ")}) {
+        if (lower.startsWith(prefix) && lower.size() == prefix.size() + 1 && lower.back().isDigit()) {
+            return lower.right(1);
+        }
     }
     if (name.size() == 1) {
         const QChar c = name.front().toUpper();
