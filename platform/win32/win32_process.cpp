@@ -7,12 +7,28 @@ namespace {
 // Paths on Windows are at most 32767 characters, whatever the long-path settings.
 constexpr DWORD longest_path = 32768;
 
-class ProcessHandleCloser {
+// A process that still runs, opened for questions about it and closed with the object; null otherwise. The
+// process object outlives the process while anyone holds a handle to it: an exited process has no
+// executable and no run any more.
+class RunningProcess {
 public:
-    explicit ProcessHandleCloser(HANDLE process) : _process(process) {}
-    ProcessHandleCloser(const ProcessHandleCloser&) = delete;
-    ProcessHandleCloser& operator=(const ProcessHandleCloser&) = delete;
-    ~ProcessHandleCloser() { CloseHandle(_process); }
+    explicit RunningProcess(DWORD pid)
+        : _process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        DWORD exit_code = 0;
+        if (_process != nullptr && (!GetExitCodeProcess(_process, &exit_code) || exit_code != STILL_ACTIVE)) {
+            CloseHandle(_process);
+            _process = nullptr;
+        }
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+    ~RunningProcess() {
+        if (_process != nullptr) {
+            CloseHandle(_process);
+        }
+    }
+
+    HANDLE handle() const { return _process; }
 
 private:
     HANDLE _process;
@@ -21,21 +37,14 @@ private:
 } // namespace
 
 std::optional<std::wstring> process_image_path(DWORD pid) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) {
-        return std::nullopt;
-    }
-    const ProcessHandleCloser closer(process);
-    // The process object outlives the process while anyone holds a handle to it; an exited process
-    // has no executable any more.
-    DWORD exit_code = 0;
-    if (!GetExitCodeProcess(process, &exit_code) || exit_code != STILL_ACTIVE) {
+    const RunningProcess process(pid);
+    if (process.handle() == nullptr) {
         return std::nullopt;
     }
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD size = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameW(process, 0, path.data(), &size)) {
+        if (QueryFullProcessImageNameW(process.handle(), 0, path.data(), &size)) {
             path.resize(size);
             return path;
         }
@@ -52,15 +61,10 @@ bool running_under_wine() {
 }
 
 std::optional<std::uint64_t> process_creation_time(DWORD pid) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) {
-        return std::nullopt;
-    }
-    const ProcessHandleCloser closer(process);
-    DWORD exit_code = 0;
+    const RunningProcess process(pid);
     FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetExitCodeProcess(process, &exit_code) || exit_code != STILL_ACTIVE ||
-        !GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+    if (process.handle() == nullptr ||
+        !GetProcessTimes(process.handle(), &created, &exited, &kernel, &user)) {
         return std::nullopt;
     }
     return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;

@@ -13,6 +13,32 @@ inline std::wstring beside_this_executable(const std::wstring& file_name) {
     return path.substr(0, path.find_last_of(L'\\') + 1) + file_name;
 }
 
+// The first visible top-level window of a process (of that window class, when one is given); null while it
+// has none.
+inline HWND window_of(DWORD pid, const wchar_t* class_name = nullptr) {
+    struct Search {
+        DWORD pid;
+        const wchar_t* class_name;
+        HWND found;
+    } search{pid, class_name, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t found_class[64] = {};
+            GetClassNameW(window, found_class, 64);
+            if (owner == wanted.pid && IsWindowVisible(window) &&
+                (wanted.class_name == nullptr || std::wstring(found_class) == wanted.class_name)) {
+                wanted.found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // A program started by the test; killed at the latest when the object goes, also when a test fails.
 class ChildProcess {
 public:

@@ -44,29 +44,9 @@ bool bring_to_front(HWND window) {
     });
 }
 
-struct WindowSearch {
-    DWORD pid;
-    HWND found;
-};
-
 // The helper program's window, once it has one.
 HWND window_of(DWORD pid) {
-    WindowSearch search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& wanted = *reinterpret_cast<WindowSearch*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t class_name[64] = {};
-            GetClassNameW(window, class_name, 64);
-            if (owner == wanted.pid && std::wstring(class_name) == L"QuorviaNotepadHelperWindow") {
-                wanted.found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return win32_test::window_of(pid, L"QuorviaNotepadHelperWindow");
 }
 
 TEST(Win32ForegroundPlatformTest, reports_own_window_in_front_and_own_process) {

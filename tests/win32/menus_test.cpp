@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "menu_lines.h"
 #include "message_wait.h"
 #include "own_window.h"
 #include "platform/win32/win32_menus.h"
@@ -14,6 +15,7 @@ namespace {
 
 using win32_test::beside_this_executable;
 using win32_test::ChildProcess;
+using win32_test::menu_lines;
 using win32_test::OwnWindow;
 using win32_test::wait_until;
 
@@ -41,29 +43,18 @@ struct WindowWithMenus {
     }
 };
 
-std::vector<std::string> flattened(const win32::MenuBar& bar) {
-    std::vector<std::string> lines;
-    for (const auto& menu : bar.menus) {
-        lines.push_back("menu " + menu.name);
-        for (const auto& item : menu.items) {
-            lines.push_back(item.label + " | " + item.accelerator);
-        }
-    }
-    return lines;
-}
-
 TEST(MenuBar, ReadsEveryMenuWithTheTextAfterEachTab) {
     WindowWithMenus own;
     ASSERT_NE(own.window.handle(), nullptr);
     const auto bar = win32::read_menu_bar(own.window.handle(), 100);
     ASSERT_TRUE(bar.has_value());
     EXPECT_FALSE(bar->partial);
-    EXPECT_EQ(flattened(*bar), (std::vector<std::string>{"menu &Fichier", "&Nouveau | Ctrl+N",
-                                                         "Enregistrer &sous... | Ctrl+Maj+S",
-                                                         "1 notes-du-mardi.txt | ", "En &PDF | Ctrl+Alt+P",
-                                                         "menu &\xC3\x89"
-                                                         "dition",
-                                                         "&Supprimer | Suppr", "&Rechercher | Ctrl+F"}));
+    EXPECT_EQ(menu_lines(*bar), (std::vector<std::string>{"menu &Fichier", "&Nouveau | Ctrl+N",
+                                                          "Enregistrer &sous... | Ctrl+Maj+S",
+                                                          "1 notes-du-mardi.txt | ", "En &PDF | Ctrl+Alt+P",
+                                                          "menu &\xC3\x89"
+                                                          "dition",
+                                                          "&Supprimer | Suppr", "&Rechercher | Ctrl+F"}));
 }
 
 TEST(MenuBar, CutAtTheLimitOfItems) {
@@ -71,8 +62,8 @@ TEST(MenuBar, CutAtTheLimitOfItems) {
     const auto bar = win32::read_menu_bar(own.window.handle(), 2);
     ASSERT_TRUE(bar.has_value());
     EXPECT_TRUE(bar->partial);
-    EXPECT_EQ(flattened(*bar), (std::vector<std::string>{"menu &Fichier", "&Nouveau | Ctrl+N",
-                                                         "Enregistrer &sous... | Ctrl+Maj+S"}));
+    EXPECT_EQ(menu_lines(*bar), (std::vector<std::string>{"menu &Fichier", "&Nouveau | Ctrl+N",
+                                                          "Enregistrer &sous... | Ctrl+Maj+S"}));
 }
 
 TEST(MenuBar, FoundByItsProcess) {
@@ -104,7 +95,7 @@ TEST(MenuResources, TheBarOfAnExecutableReadAsData) {
         win32::read_menu_resources(beside_this_executable(L"quorvia_win32_menu_helper.exe"), 100);
     ASSERT_TRUE(bar.has_value());
     EXPECT_FALSE(bar->partial);
-    EXPECT_EQ(flattened(*bar), helper_bar);
+    EXPECT_EQ(menu_lines(*bar), helper_bar);
 }
 
 TEST(MenuResources, NothingFromAFileWithoutMenusOrNoFile) {
@@ -124,7 +115,7 @@ TEST(MenuBar, OfAnotherProcess) {
         return bar.has_value();
     }));
     EXPECT_EQ(title, L"Sans titre - Aide aux menus");
-    EXPECT_EQ(flattened(*bar), helper_bar);
+    EXPECT_EQ(menu_lines(*bar), helper_bar);
     const auto cut = win32::read_process_menu_bar(application.pid(), 2, title);
     ASSERT_TRUE(cut.has_value());
     EXPECT_TRUE(cut->partial);

@@ -1,4 +1,5 @@
 #include "child_process.h"
+#include "menu_lines.h"
 #include "message_wait.h"
 #include "platform/win32/win32_uia_menus.h"
 
@@ -17,47 +18,11 @@ namespace quorvia {
 namespace {
 
 using namespace std::chrono_literals;
+using win32_test::beside_this_executable;
 using win32_test::ChildProcess;
+using win32_test::menu_lines;
 using win32_test::wait_until;
-
-std::wstring beside_this_executable(const std::wstring& file_name) {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return path.substr(0, path.find_last_of(L'\\') + 1) + file_name;
-}
-
-struct WindowSearch {
-    DWORD pid;
-    HWND found;
-};
-
-HWND window_of(DWORD pid) {
-    WindowSearch search{pid, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* search = reinterpret_cast<WindowSearch*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == search->pid && IsWindowVisible(window)) {
-                search->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::vector<std::string> flattened(const win32::MenuBar& bar) {
-    std::vector<std::string> lines;
-    for (const auto& menu : bar.menus) {
-        lines.push_back("menu " + menu.name);
-        for (const auto& item : menu.items) {
-            lines.push_back(item.label + " | " + item.accelerator);
-        }
-    }
-    return lines;
-}
+using win32_test::window_of;
 
 // The read, on a thread of its own as the program makes it; nothing outer when it has not come back at
 // the test's own limit, which only ends a broken run.
@@ -112,7 +77,7 @@ TEST_P(UiaMenuBar, ReadFromAnotherProcess) {
     ASSERT_EQ(answer->has_value(), read.found);
     if (read.found) {
         EXPECT_EQ((*answer)->partial, read.partial);
-        EXPECT_EQ(flattened(**answer),
+        EXPECT_EQ(menu_lines(**answer),
                   std::vector<std::string>(whole_bar.begin(), whole_bar.begin() + read.lines));
     }
 }
