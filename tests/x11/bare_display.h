@@ -57,6 +57,18 @@ public:
     const QString& name() const { return _name; }
     xcb_window_t root() const { return _root; }
 
+    // Presses or releases keys on this display through XTEST, as xdotool sends them; false when xdotool
+    // failed or did not end within ten seconds.
+    bool xdotool(const QStringList& arguments) const {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", _name);
+        process.setProcessEnvironment(environment);
+        process.start("xdotool", arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
     // Ends the server, breaking every connection to it.
     void stop() {
         if (_connection) {

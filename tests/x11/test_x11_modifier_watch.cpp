@@ -3,7 +3,6 @@
 #include "platform/x11/x11_modifier_watch.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -40,16 +39,7 @@ class X11ModifierWatchTest : public QObject {
 
     std::unique_ptr<BareDisplay> _display;
 
-    // Presses or releases keys on the private display; false when xdotool failed.
-    bool xdotool(const QStringList& arguments) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", _display->name());
-        process.setProcessEnvironment(environment);
-        process.start("xdotool", arguments);
-        return process.waitForFinished(limit_ms) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
+    bool xdotool(const QStringList& arguments) { return _display->xdotool(arguments); }
 
 private Q_SLOTS:
     void initTestCase() {
