@@ -14,26 +14,7 @@ import sys
 import time
 
 from quorvia_testing import desktop as x_desktop
-from quorvia_testing.processes import end_process
-
-
-def cpu_ms(pid):
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-                total += int(stat.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e6
-
-
-def peak_rss_mib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+from quorvia_testing.processes import cpu_ns, end_process, peak_rss_mib
 
 
 def set_enabled(on):
@@ -55,12 +36,12 @@ def one_run(on):
         if not window:
             raise RuntimeError("featherpad did not map its window")
         time.sleep(2.0)
-        start_cpu, rss = cpu_ms(process.pid), peak_rss_mib(process.pid)
+        start_cpu, rss = cpu_ns(process.pid) / 1e6, peak_rss_mib(process.pid)
         x_desktop.activate(window)
-        before = cpu_ms(process.pid)
+        before = cpu_ns(process.pid) / 1e6
         x_desktop.run("xdotool", "type", "--delay", "5", "a" * 300, timeout=30)
         time.sleep(0.5)
-        return start_cpu, rss, cpu_ms(process.pid) - before
+        return start_cpu, rss, cpu_ns(process.pid) / 1e6 - before
     finally:
         end_process(process)
 

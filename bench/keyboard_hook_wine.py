@@ -18,9 +18,7 @@ sent from here are on one clock.
 Prints a table and writes the samples as JSON."""
 
 import argparse
-import contextlib
 import ctypes
-import glob
 import json
 import os
 import random
@@ -31,6 +29,7 @@ import time
 
 from quorvia_testing import desktop as x_desktop
 from quorvia_testing.desktop import wait_until
+from quorvia_testing.processes import cpu_ns
 from wine_scenario import WineSession
 
 KEYS = ("Control_L", "a")
@@ -67,15 +66,6 @@ class XTest:
 
     def close(self):
         self.x11.XCloseDisplay(self.display)
-
-
-def cpu_ns(pid):
-    """CPU time of every thread of a process so far, from the scheduler's own count."""
-    total = 0
-    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        with contextlib.suppress(OSError), open(path) as stat:
-            total += int(stat.read().split()[0])
-    return total
 
 
 class Probe:

@@ -24,22 +24,10 @@ from quorvia_testing import desktop as x_desktop
 from quorvia_testing import screen_reader
 from quorvia_testing.constants import MENU_NOTE as NOTE
 from quorvia_testing.private_home import PrivateHome
-from quorvia_testing.processes import end_process
+from quorvia_testing.processes import cpu_ns, end_process
 
 APPLICATIONS = {"Mousepad": ["mousepad"], "FeatherPad": ["featherpad", "--standalone"]}
 SETTLE = 3.0
-
-
-def cpu_ms(pid):
-    """Time on a CPU of every thread of the process, from the scheduler's own counts (nanoseconds)."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
-                total += int(stat.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e6
 
 
 def title(program_pid):
@@ -76,9 +64,9 @@ def shown_ms(program_pid, name, begin):
 
 def cpu_after(pids, begin):
     """CPU (ms) of each process from now until SETTLE seconds after `begin`."""
-    before = [cpu_ms(pid) for pid in pids]
+    before = [cpu_ns(pid) / 1e6 for pid in pids]
     time.sleep(max(0.0, begin + SETTLE - time.monotonic()))
-    return [cpu_ms(pid) - was for pid, was in zip(pids, before)]
+    return [cpu_ns(pid) / 1e6 - was for pid, was in zip(pids, before)]
 
 
 def summary(values):

@@ -1,5 +1,6 @@
-"""Ending what a test started: by its own handle, TERM first, then KILL."""
+"""Ending what a test started (by its own handle, TERM first, then KILL), and what a process has cost."""
 
+import os
 import subprocess
 
 
@@ -42,3 +43,24 @@ class ProgramProcess:
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as log:
             return log.read()
+
+
+def cpu_ns(pid):
+    """Time on a CPU of every thread of a process so far, from the scheduler's own counts (nanoseconds)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except OSError:
+            pass
+    return total
+
+
+def peak_rss_mib(pid):
+    """The most memory the process has held in RAM so far (VmHWM), in MiB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
