@@ -1,6 +1,7 @@
 // A small application for the foreground tests: it shows a window (titled by its one argument, if given),
 // brings itself to the front and runs until it is killed. Built with QUORVIA_MENU_RESOURCE, its window
 // shows that menu of its resources as its menu bar.
+#include "helper_program.h"
 #include "platform/win32/win32_api.h"
 
 #include <shellapi.h>
@@ -9,21 +10,12 @@ namespace {
 
 constexpr wchar_t window_class[] = L"QuorviaNotepadHelperWindow";
 
-LONG WINAPI terminate_on_crash(EXCEPTION_POINTERS*) {
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 } // namespace
 
 int main() {
-    SetUnhandledExceptionFilter(terminate_on_crash);
+    SetUnhandledExceptionFilter(quorvia::win32_test::terminate_on_crash);
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW window_class_info{};
-    window_class_info.lpfnWndProc = DefWindowProcW;
-    window_class_info.hInstance = instance;
-    window_class_info.lpszClassName = window_class;
-    if (RegisterClassW(&window_class_info) == 0) {
+    if (!quorvia::win32_test::register_window_class(window_class, DefWindowProcW)) {
         return 1;
     }
     int argc = 0;
@@ -39,17 +31,12 @@ int main() {
     const wchar_t* default_title = L"Notepad helper";
 #endif
     const wchar_t* title = argv != nullptr && argc > 1 ? argv[1] : default_title;
-    HWND window = CreateWindowExW(0, window_class, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 200,
-                                  nullptr, bar, instance, nullptr);
+    HWND window = CreateWindowExW(0, window_class, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320,
+                                  200, nullptr, bar, instance, nullptr);
     if (window == nullptr) {
         return 1;
     }
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return quorvia::win32_test::run_message_loop();
 }

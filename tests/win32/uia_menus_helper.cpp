@@ -5,6 +5,7 @@
 //   never-answers         as menus, but asking for the window's first child never returns
 //   stalls-in-second-menu as menus, but asking for the first item of the second menu never returns
 // It runs until it is killed.
+#include "helper_program.h"
 #include "platform/win32/win32_api.h"
 
 #include <ole2.h>
@@ -228,15 +229,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-LONG WINAPI terminate_on_crash(EXCEPTION_POINTERS*) {
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 } // namespace
 
 int main() {
-    SetUnhandledExceptionFilter(terminate_on_crash);
+    SetUnhandledExceptionFilter(quorvia::win32_test::terminate_on_crash);
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     tree = build_tree(argv != nullptr && argc > 1 ? argv[1] : L"menus");
@@ -252,11 +248,7 @@ int main() {
         return 1;
     }
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW window_class_info{};
-    window_class_info.lpfnWndProc = window_procedure;
-    window_class_info.hInstance = instance;
-    window_class_info.lpszClassName = window_class;
-    if (RegisterClassW(&window_class_info) == 0) {
+    if (!quorvia::win32_test::register_window_class(window_class, window_procedure)) {
         return 1;
     }
     helper_window = CreateWindowExW(0, window_class, L"Menus helper", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120,
@@ -264,10 +256,5 @@ int main() {
     if (helper_window == nullptr) {
         return 1;
     }
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    return quorvia::win32_test::run_message_loop();
 }

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // accelerator kept, a submenu's items and those behind a menu element read in their place.
         Case{"EveryMenuAndItem", helper, L"menus", 100, 20s, true, false, whole_bar.size()},
         Case{"CutAtTheLimitOfItems", helper, L"menus", 3, 20s, true, true, 4},
-        Case{"StallingInTheSecondMenuKeepsTheFirst", helper, L"stalls-in-second-menu", 100, 1s, true, true,
+        // Its limit leaves the first menu time to be read on a busy machine: the stall itself never ends.
+        Case{"StallingInTheSecondMenuKeepsTheFirst", helper, L"stalls-in-second-menu", 100, 10s, true, true,
              6},
         Case{"NeverAnsweringGivesNothing", helper, L"never-answers", 100, 1s, false, false, 0},
         Case{"NothingWithoutAMenuBar", helper, L"no-menu-bar", 100, 20s, false, false, 0},
