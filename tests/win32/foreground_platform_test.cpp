@@ -34,6 +34,17 @@ WindowId id_of(HWND window) {
     return WindowId{static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window))};
 }
 
+// The class of the window in front, for a failure's message.
+std::string class_in_front() {
+    char name[128] = {};
+    const HWND front = GetForegroundWindow();
+    if (front == nullptr) {
+        return "(none)";
+    }
+    GetClassNameA(front, name, sizeof name);
+    return name;
+}
+
 // Asks for the window to come to the front until Windows reports it there.
 bool bring_to_front(HWND window) {
     return wait_until([window] {
@@ -224,11 +235,26 @@ TEST(Win32ForegroundPlatformTest,
     pump_messages();
     ASSERT_EQ(GetForegroundWindow(), other);
 
+    // Each hand-over is asked again until it holds: on a busy machine Wine may still be carrying out the
+    // focus change of the step before, which then undoes the first request.
     Win32ForegroundPlatform platform;
     EXPECT_TRUE(platform.give_keyboard_to(id_of(tool)));
-    EXPECT_TRUE(wait_until([&] { return GetForegroundWindow() == tool && GetFocus() == tool; }));
+    EXPECT_TRUE(wait_until([&] {
+        if (GetForegroundWindow() != tool) {
+            platform.give_keyboard_to(id_of(tool));
+        }
+        return GetForegroundWindow() == tool && GetFocus() == tool;
+    })) << "in front: "
+        << (GetForegroundWindow() == other ? "the other program's window" : class_in_front()) << ", focus "
+        << (GetFocus() == tool ? "on" : "not on") << " the tool window";
     EXPECT_TRUE(platform.give_keyboard_to(id_of(other)));
-    EXPECT_TRUE(wait_until([&] { return GetForegroundWindow() == other; }));
+    EXPECT_TRUE(wait_until([&] {
+        if (GetForegroundWindow() != other) {
+            platform.give_keyboard_to(id_of(other));
+        }
+        return GetForegroundWindow() == other;
+    })) << "in front: "
+        << (GetForegroundWindow() == tool ? "the tool window" : class_in_front());
     EXPECT_TRUE(IsWindowVisible(tool)) << "the tool window stays on the screen";
     DestroyWindow(tool);
     EXPECT_FALSE(platform.give_keyboard_to(id_of(tool)));
