@@ -88,18 +88,30 @@ void X11ModifierWatch::watch(std::function<void(const ModifierEvent&)> event) {
 }
 
 void X11ModifierWatch::_on_readable() {
-    _read_replies();
-    _read_events();
+    // libxcb reads all the socket holds whenever it is asked for a reply or for an event, and keeps the rest
+    // in its queues, which the socket then no longer shows: the first state, read in while events were asked
+    // for, would wait there until the next key. So replies and events are taken again until a look that may
+    // have read the socket is followed by one at the queues that finds nothing.
+    for (bool more = true; more && _connection && _why_not.empty();) {
+        const bool replied = _read_replies();
+        if (_read_events(true) || replied) {
+            continue;
+        }
+        const bool awaited = _use_extension || _first_state;
+        more = awaited && (_read_replies() || _read_events(false));
+    }
     if (_connection && xcb_connection_has_error(_connection) && _why_not.empty()) {
         _give_up("la connexion au serveur X est perdue");
     }
 }
 
-void X11ModifierWatch::_read_replies() {
+bool X11ModifierWatch::_read_replies() {
+    bool found = false;
     if (_use_extension) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(_connection, *_use_extension, &reply, &error)) {
+            found = true;
             _use_extension.reset();
             const auto* answer = static_cast<const xcb_xkb_use_extension_reply_t*>(reply);
             const bool supported = answer && answer->supported;
@@ -107,7 +119,7 @@ void X11ModifierWatch::_read_replies() {
             std::free(error);
             if (!supported) {
                 _give_up("le serveur X refuse l'extension du clavier (XKEYBOARD)");
-                return;
+                return true;
             }
         }
     }
@@ -115,6 +127,7 @@ void X11ModifierWatch::_read_replies() {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
         if (xcb_poll_for_reply(_connection, *_first_state, &reply, &error)) {
+            found = true;
             _first_state.reset();
             if (const auto* state = static_cast<const xcb_xkb_get_state_reply_t*>(reply)) {
                 _take(state->baseMods);
@@ -123,14 +136,18 @@ void X11ModifierWatch::_read_replies() {
             std::free(error);
         }
     }
+    return found;
 }
 
-void X11ModifierWatch::_read_events() {
+bool X11ModifierWatch::_read_events(bool read_socket) {
+    bool found = false;
     while (_connection) {
-        xcb_generic_event_t* event = xcb_poll_for_event(_connection);
+        xcb_generic_event_t* event =
+            read_socket ? xcb_poll_for_event(_connection) : xcb_poll_for_queued_event(_connection);
         if (!event) {
-            return;
+            return found;
         }
+        found = true;
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == 0) {
             const auto* error = reinterpret_cast<const xcb_generic_error_t*>(event);
@@ -138,7 +155,7 @@ void X11ModifierWatch::_read_events() {
             std::free(event);
             if (refused) {
                 _give_up("le serveur X refuse de dire l'état du clavier");
-                return;
+                return true;
             }
             continue;
         }
@@ -151,6 +168,7 @@ void X11ModifierWatch::_read_events() {
         }
         std::free(event);
     }
+    return found;
 }
 
 void X11ModifierWatch::_give_up(std::string why) {

@@ -33,8 +33,9 @@ public:
 
 private:
     void _on_readable();
-    void _read_replies();
-    void _read_events();
+    // Each takes what it finds and tells whether it found anything.
+    bool _read_replies();
+    bool _read_events(bool read_socket);
     // The keys cannot be seen any more: says why, and that nothing is held.
     void _give_up(std::string why);
     void _take(std::uint8_t x11_modifiers);
