@@ -515,13 +515,7 @@ class Suite:
         check_overlay_keeps_out_of_the_way(self)
 
     def _focused_pid(self):
-        nodes = [self.compositor._ipc(4)]
-        while nodes:
-            node = nodes.pop()
-            if node.get("focused"):
-                return node.get("pid")
-            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
-        return None
+        return self.compositor.focused_pid()
 
     def _search_field(self, program, with_keys=False):
         try:

@@ -14,15 +14,10 @@ WHOLE = "overlay-dark-notepad.exe"
 
 
 def main():
-    with WineScenario("wine 10: the search opened by its global shortcut") as s:
+    with WineScenario("wine 11: the search opened by its global shortcut") as s:
         whole = s.reference(WHOLE)
         with s.part("notepad.exe in front"):
-            s.start_notepad()
-            program = s.start_program()
-            s.click_window_of("notepad.exe")
-            s.check(s.wait_in_front("notepad.exe"), "a click brings notepad.exe to the front")
-            s.check_shows(program, whole, "the overlay shows notepad.exe's whole list")
-            notepad = s.probe.windows("notepad.exe")[0]
+            program, notepad = s.notepad_with_program(whole)
 
         def notepad_text():
             return s.probe("text", notepad["hwnd"])["text"]

@@ -60,12 +60,7 @@ def main():
         held = s.reference(HELD_CTRL)
 
         with s.part("notepad.exe in front"):
-            s.start_notepad()
-            program = s.start_program()
-            s.click_window_of("notepad.exe")
-            s.check(s.wait_in_front("notepad.exe"), "a click brings notepad.exe to the front")
-            s.check_shows(program, whole, "the overlay shows notepad.exe's whole list")
-            notepad = s.probe.windows("notepad.exe")[0]
+            program, notepad = s.notepad_with_program(whole)
 
         with s.part("Ctrl held in notepad.exe"):
             check_narrowed_rendering(s, whole, held)

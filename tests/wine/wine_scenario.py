@@ -539,6 +539,16 @@ class WineScenario(ScenarioChecks):
             raise AssertionError(f"notepad.exe did not come to the front: {self.probe.foreground()}")
         return Application(process, "notepad.exe")
 
+    def notepad_with_program(self, whole):
+        """Wine's notepad in front with the program started beside it, the overlay showing the rendering
+        `whole`; returns the program and notepad's window."""
+        self.start_notepad()
+        program = self.start_program()
+        self.click_window_of("notepad.exe")
+        self.check(self.wait_in_front("notepad.exe"), "a click brings notepad.exe to the front")
+        self.check_shows(program, whole, "the overlay shows notepad.exe's whole list")
+        return program, self.probe.windows("notepad.exe")[0]
+
     def click_window_of(self, name):
         """Clicks into the first visible window of the named executable, near the top left of its client
         area, as a user brings it to the front."""
